@@ -1,0 +1,31 @@
+#include "assets/asset_table.hpp"
+
+#include <brotli/decode.h>
+
+namespace zel::assets {
+
+const Asset* AssetTable::find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash_key(key) & mask;; i = (i + 1) & mask) {
+    const Asset& slot = slots_[i];
+    if (slot.key.empty()) return nullptr;
+    if (slot.key == key) return &slot;
+  }
+}
+
+std::optional<std::string> decompress(const Asset& asset) {
+  std::string bytes;
+  bool ok = false;
+  bytes.resize_and_overwrite(asset.size, [&](char* out, std::size_t capacity) {
+    std::size_t written = capacity;
+    ok = BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(), &written,
+                                 reinterpret_cast<std::uint8_t*>(out)) == BROTLI_DECODER_RESULT_SUCCESS &&
+         written == capacity;
+    return written;
+  });
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace zel::assets

@@ -1,0 +1,48 @@
+#include "bridge/bridge.hpp"
+
+#include <iostream>
+
+#include "bridge/window_operations.hpp"
+
+namespace zel::bridge {
+namespace {
+
+OperationResult run_command(const CommandHandler& commands, const json& args) {
+  const auto name = string_argument(args, "name");
+  if (!name) return std::unexpected(name.error());
+  const auto it = args.find("args");
+  return commands(*name, it == args.end() ? json::object() : *it);
+}
+
+}  // namespace
+
+Bridge::Bridge(FileOperations files, CommandHandler commands, unsigned worker_threads)
+    : files_(std::move(files)), commands_(std::move(commands)), workers_(worker_threads) {}
+
+void Bridge::handle(platform::Window& window, std::string_view message) {
+  auto request = parse_request(message);
+  if (!request) {
+    std::cerr << "zel-container: dropped a bridge message without a request id\n";
+    return;
+  }
+  const auto answer = [&](const OperationResult& result) { window.send_to_page(reply_message(request->id, result)); };
+  const std::string& operation = request->operation;
+  if (operation.empty()) return answer(std::unexpected("malformed bridge request"));
+  if (FileOperations::handles(operation)) return run_on_worker(window, std::move(*request));
+  if (operation == "run-command") return answer(run_command(commands_, request->args));
+  if (is_window_operation(operation)) return answer(run_window_operation(window, operation, request->args));
+  answer(std::unexpected("operation " + operation + " not found"));
+}
+
+void Bridge::run_on_worker(platform::Window& window, Request request) {
+  workers_.submit([this, &window, request = std::move(request)] {
+    std::string reply = reply_message(request.id, files_.run(request.operation, request.args));
+    window.post([&window, reply = std::move(reply)] { window.send_to_page(reply); });
+  });
+}
+
+void emit(platform::Window& window, std::string_view event, const json& payload) {
+  window.send_to_page(event_message(event, payload));
+}
+
+}  // namespace zel::bridge

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "bridge/file_operations.hpp"
+#include "bridge/protocol.hpp"
+#include "bridge/worker_pool.hpp"
+#include "platform/window.hpp"
+
+namespace zel::bridge {
+
+/// @brief Runs a command of the program by name, on the event loop thread.
+using CommandHandler = std::function<OperationResult(std::string_view name, const json& args)>;
+
+/// @brief The shell's side of the bridge: answers the page's requests and sends it events.
+/// Call from the event loop thread; file work runs on worker threads and is answered through the loop.
+class Bridge {
+ public:
+  Bridge(FileOperations files, CommandHandler commands, unsigned worker_threads = 4);
+
+  void handle(platform::Window& window, std::string_view message);
+
+ private:
+  void run_on_worker(platform::Window& window, Request request);
+
+  FileOperations files_;
+  CommandHandler commands_;
+  WorkerPool workers_;  // last: its threads end before the members they use
+};
+
+/// @brief Sends the shell event `event` to every listener the page registered for it.
+void emit(platform::Window& window, std::string_view event, const json& payload);
+
+}  // namespace zel::bridge

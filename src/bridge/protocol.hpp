@@ -1,0 +1,36 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace zel::bridge {
+
+using json = nlohmann::json;
+using OperationResult = std::expected<json, std::string>;
+
+/// @brief A request of the page: {"id": any, "op": text, "args": record}.
+struct Request {
+  json id;
+  std::string operation;
+  json args;
+};
+
+/// @brief The request in a bridge message, or nothing when the message carries no id to answer.
+/// A missing operation or arguments that are not a record leave `operation` empty.
+[[nodiscard]] std::optional<Request> parse_request(std::string_view message);
+
+[[nodiscard]] std::string reply_message(const json& id, const OperationResult& result);
+[[nodiscard]] std::string event_message(std::string_view event, const json& payload);
+
+/// @brief JSON text; invalid UTF-8 in strings becomes U+FFFD instead of failing.
+[[nodiscard]] std::string to_text(const json& value);
+
+/// @brief Typed reads of a request's arguments; the error names the argument.
+[[nodiscard]] std::expected<std::string, std::string> string_argument(const json& args, const char* name);
+[[nodiscard]] std::expected<bool, std::string> bool_argument(const json& args, const char* name);
+[[nodiscard]] std::expected<double, std::string> number_argument(const json& args, const char* name);
+
+}  // namespace zel::bridge

@@ -1,0 +1,102 @@
+#include "datafiles/data_origin.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "assets/content_type.hpp"
+#include "assets/url.hpp"
+#include "datafiles/byte_range.hpp"
+
+namespace zel::datafiles {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t sniff_length = 8192;
+
+std::string requested_path(std::string_view url, std::string_view data_origin) {
+  std::string_view rest = assets::strip_query(url);
+  if (rest.starts_with(data_origin)) rest.remove_prefix(data_origin.size());
+  if (rest.starts_with('/')) rest.remove_prefix(1);
+  return assets::percent_decode(rest);
+}
+
+std::optional<std::string> read_whole(const fs::path& path) {
+  if (!fs::is_regular_file(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> read_at(std::ifstream& in, std::uint64_t start, std::uint64_t length) {
+  in.clear();
+  if (!in.seekg(static_cast<std::streamoff>(start))) return std::nullopt;
+  std::string bytes(length, '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(length))) return std::nullopt;
+  return bytes;
+}
+
+platform::Response status_only(int status, std::string_view app_origin) {
+  return {.status = status, .headers = {{"Access-Control-Allow-Origin", std::string(app_origin)}}, .body = {}};
+}
+
+platform::Response serve_whole(const fs::path& path, const std::string& shown_path, std::string_view app_origin) {
+  auto bytes = read_whole(path);
+  if (!bytes) return status_only(404, app_origin);
+  auto response = status_only(200, app_origin);
+  response.headers.emplace_back("Content-Type", assets::content_type(*bytes, shown_path));
+  response.body = std::move(*bytes);
+  return response;
+}
+
+ByteRange capped(ByteRange range, std::uint64_t size) {
+  if (range.length > size / 3) range.length = std::min(size - range.start, max_range_length);
+  return range;
+}
+
+platform::Response serve_range(const fs::path& path, const std::string& shown_path, std::string_view header,
+                               std::string_view app_origin) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (!in || error || !fs::is_regular_file(path)) return status_only(404, app_origin);
+
+  std::string value(header);
+  if (value.ends_with("-*")) value.pop_back();
+  const auto ranges = parse_byte_ranges(value, size);
+  if (!ranges) return status_only(400, app_origin);
+  if (ranges->empty()) return status_only(200, app_origin);
+
+  const ByteRange range = capped(ranges->front(), size);
+  auto response = status_only(206, app_origin);
+  response.headers.insert(response.headers.end(),
+                          {{"Connection", "Keep-Alive"},
+                           {"Accept-Ranges", "bytes"},
+                           {"Content-Length", std::to_string(range.length)},
+                           {"Content-Range", "bytes " + std::to_string(range.start) + "-" +
+                                                 std::to_string(range.start + range.length - 1) + "/" +
+                                                 std::to_string(size)}});
+  auto bytes = read_at(in, range.start, range.length);
+  if (!bytes) return status_only(422, app_origin);
+  auto head = range.start == 0 ? std::optional<std::string>(bytes->substr(0, sniff_length))
+                               : read_at(in, 0, std::min<std::uint64_t>(size, sniff_length));
+  if (!head) return status_only(422, app_origin);
+  response.headers.emplace_back("Content-Type", assets::content_type(*head, shown_path));
+  response.body = std::move(*bytes);
+  return response;
+}
+
+}  // namespace
+
+platform::Response serve_data_file(const files::PathScope& scope, const platform::Request& request,
+                                   std::string_view data_origin, std::string_view app_origin) {
+  const std::string shown_path = requested_path(request.url, data_origin);
+  const auto path = scope.check(shown_path);
+  if (!path) return {.status = 403, .headers = {}, .body = {}};
+  if (const auto range = request.header("range")) return serve_range(*path, shown_path, *range, app_origin);
+  return serve_whole(*path, shown_path, app_origin);
+}
+
+}  // namespace zel::datafiles

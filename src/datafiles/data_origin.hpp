@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/path_scope.hpp"
+#include "platform/scheme.hpp"
+
+namespace zel::datafiles {
+
+/// @brief Largest range answered when a request asks for more than a third of the file.
+inline constexpr std::uint64_t max_range_length = 409600;
+
+/// @brief Serves files inside `scope`: the URL is the data-file origin, "/" and a percent-encoded
+/// absolute path. One range of a `Range` request is answered, so media can stream.
+[[nodiscard]] platform::Response serve_data_file(const files::PathScope& scope, const platform::Request& request,
+                                                 std::string_view data_origin, std::string_view app_origin);
+
+}  // namespace zel::datafiles

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zel::files {
+
+enum class ScopeError { traversal, outside };
+
+/// @brief The folder that the page's file access is confined to, with everything below it.
+class PathScope {
+ public:
+  explicit PathScope(std::filesystem::path root) : root_(std::move(root)) {}
+
+  /// @brief The path to operate on (backslashes read as "/", links resolved), or why it is refused:
+  /// a ".." component, or a place outside the root.
+  [[nodiscard]] std::expected<std::filesystem::path, ScopeError> check(std::string_view path) const;
+
+  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+/// @brief The path with every backslash read as a "/" separator.
+[[nodiscard]] std::string with_forward_slashes(std::string_view path);
+
+}  // namespace zel::files
