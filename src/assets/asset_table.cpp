@@ -2,6 +2,9 @@
 
 #include <brotli/decode.h>
 
+#include <algorithm>
+#include <bit>
+
 namespace zel::assets {
 
 const Asset* AssetTable::find(std::string_view key) const {
@@ -12,6 +15,17 @@ const Asset* AssetTable::find(std::string_view key) const {
     if (slot.key.empty()) return nullptr;
     if (slot.key == key) return &slot;
   }
+}
+
+std::vector<Asset> arrange_slots(std::span<const Asset> assets) {
+  std::vector<Asset> slots(std::bit_ceil(std::max<std::size_t>(2 * assets.size(), 2)));
+  const std::size_t mask = slots.size() - 1;
+  for (const Asset& asset : assets) {
+    std::size_t slot = hash_key(asset.key) & mask;
+    while (!slots[slot].key.empty()) slot = (slot + 1) & mask;
+    slots[slot] = asset;
+  }
+  return slots;
 }
 
 std::optional<std::string> decompress(const Asset& asset) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zel::assets {
 
@@ -38,6 +39,9 @@ class AssetTable {
  private:
   std::span<const Asset> slots_;
 };
+
+/// @brief Lays `assets` out in the slots that AssetTable probes; empty slots have an empty key.
+[[nodiscard]] std::vector<Asset> arrange_slots(std::span<const Asset> assets);
 
 /// @brief The decompressed bytes, or nothing when the blob is not valid Brotli of the stated size.
 [[nodiscard]] std::optional<std::string> decompress(const Asset& asset);
