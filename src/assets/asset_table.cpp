@@ -31,11 +31,13 @@ std::vector<Asset> arrange_slots(std::span<const Asset> assets) {
 std::optional<std::string> decompress(const Asset& asset) {
   std::string bytes;
   bool ok = false;
-  bytes.resize_and_overwrite(asset.size, [&](char* out, std::size_t capacity) {
-    std::size_t written = capacity;
+  // The buffer holds at least asset.size bytes; the count handed to the lambda may be larger
+  // (libstdc++ 12 passes the grown capacity), so it is not the size to check against.
+  bytes.resize_and_overwrite(asset.size, [&](char* out, std::size_t) {
+    std::size_t written = asset.size;
     ok = BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(), &written,
                                  reinterpret_cast<std::uint8_t*>(out)) == BROTLI_DECODER_RESULT_SUCCESS &&
-         written == capacity;
+         written == asset.size;
     return written;
   });
   if (!ok) return std::nullopt;

@@ -28,7 +28,7 @@ std::expected<std::optional<ByteRange>, RangeError> parse_one(std::string_view s
   if (first.empty()) {
     const auto suffix = parse_number(last);
     if (!suffix) return std::unexpected(RangeError::invalid);
-    if (*suffix == 0) return std::nullopt;
+    if (*suffix == 0 || size == 0) return std::nullopt;
     const std::uint64_t length = std::min(*suffix, size);
     return ByteRange{size - length, length};
   }

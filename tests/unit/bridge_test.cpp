@@ -1,0 +1,212 @@
+#include "bridge/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/window_operations.hpp"
+#include "fake_window.hpp"
+#include "temp_folder.hpp"
+
+namespace zel::bridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  OperationResult command(std::string_view name, const json& args) {
+    commands_seen_.emplace_back(name, args);
+    if (name == "fail") return std::unexpected(std::string("command failed"));
+    return json{{"ran", name}};
+  }
+
+  // Every reply the page received, parsed.
+  std::vector<json> replies() const {
+    std::vector<json> parsed;
+    for (const auto& message : window_.sent) parsed.push_back(json::parse(message));
+    return parsed;
+  }
+
+  // Hands `message` over and returns the page's answer once the posted work has run.
+  json answer_after_posts(const json& message) {
+    bridge_.handle(window_, message.dump());
+    EXPECT_TRUE(window_.sent.empty()) << "file work must answer through the event loop";
+    EXPECT_TRUE(window_.wait_for_posts(1));
+    window_.run_posted();
+    EXPECT_EQ(window_.sent.size(), 1u);
+    return window_.sent.empty() ? json() : json::parse(window_.sent.back());
+  }
+
+  zel::testing::TempFolder temp_;
+  fs::path root_ = [this] {
+    fs::create_directory(temp_ / "data");
+    return temp_ / "data";
+  }();
+  std::vector<std::pair<std::string, json>> commands_seen_;
+  zel::testing::FakeWindow window_;
+  Bridge bridge_{FileOperations(files::PathScope(root_)),
+                 [this](std::string_view name, const json& args) { return command(name, args); }};
+};
+
+json rejection(const json& id, std::string_view error) {
+  return {{"kind", "reply"}, {"id", id}, {"ok", false}, {"error", error}};
+}
+
+json success(const json& id, const json& value) {
+  return {{"kind", "reply"}, {"id", id}, {"ok", true}, {"value", value}};
+}
+
+TEST_F(BridgeTest, DropsMessagesWithoutARequestId) {
+  for (const std::string_view message : {"not json", "", "{}", "[1,2]", R"({"op":"center","args":{}})"}) {
+    bridge_.handle(window_, message);
+  }
+  EXPECT_FALSE(window_.wait_for_posts(1, std::chrono::milliseconds(50)));
+  EXPECT_TRUE(window_.sent.empty());
+  EXPECT_EQ(window_.center_calls, 0);
+}
+
+TEST_F(BridgeTest, RejectsRequestsItCannotCarryOut) {
+  const std::pair<json, std::string_view> cases[] = {
+      {{{"id", 1}, {"op", "launch"}, {"args", json::object()}}, "operation launch not found"},
+      {{{"id", 2}, {"op", "set-full-screen"}, {"args", {{"value", "yes"}}}}, "argument `value` must be a boolean"},
+      {{{"id", 3}, {"op", "set-size"}, {"args", {{"width", "wide"}, {"height", 1}}}},
+       "argument `width` must be a number"},
+      {{{"id", 4}, {"op", "open-url"}, {"args", {{"url", "file:///etc/passwd"}}}},
+       "url not allowed: file:///etc/passwd"},
+      {{{"id", 5}, {"op", "run-command"}, {"args", {{"name", 7}}}}, "argument `name` must be a string"},
+      {{{"id", "six"}, {"op", "exists"}, {"args", json::array({"/a"})}}, "malformed bridge request"},
+      {{{"id", 7}}, "malformed bridge request"},
+  };
+  for (const auto& [message, error] : cases) {
+    SCOPED_TRACE(message.dump());
+    window_.sent.clear();
+    bridge_.handle(window_, message.dump());
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(json::parse(window_.sent[0]), rejection(message["id"], error));
+  }
+  EXPECT_FALSE(window_.full_screen);
+  EXPECT_TRUE(window_.opened.empty());
+  EXPECT_TRUE(commands_seen_.empty());
+}
+
+TEST_F(BridgeTest, RunsFileOperationsOffTheEventLoop) {
+  const std::string path = (root_ / "settings.json").string();
+  const json write = {{"id", "w"}, {"op", "write-text-file"}, {"args", {{"path", path}, {"contents", "{}"}}}};
+  EXPECT_EQ(answer_after_posts(write), success("w", nullptr));
+  window_.sent.clear();
+  EXPECT_EQ(answer_after_posts({{"id", "r"}, {"op", "read-text-file"}, {"args", {{"path", path}}}}),
+            success("r", "{}"));
+  window_.sent.clear();
+  EXPECT_EQ(answer_after_posts({{"id", 9}, {"op", "exists"}, {"args", {{"path", 5}}}}),
+            rejection(9, "argument `path` must be a string"));
+  window_.sent.clear();
+  EXPECT_EQ(answer_after_posts({{"id", 10}, {"op", "exists"}, {"args", {{"path", "/etc/passwd"}}}}),
+            rejection(10, "path not allowed on the configured scope: /etc/passwd"));
+}
+
+TEST_F(BridgeTest, AnswersEachOfManyFileRequestsUnderItsOwnId) {
+  constexpr int count = 20;
+  for (int i = 0; i < count; ++i) zel::testing::write_file(root_ / (std::to_string(i) + ".txt"), std::to_string(i));
+  for (int i = 0; i < count; ++i) {
+    const json message = {
+        {"id", i}, {"op", "read-text-file"}, {"args", {{"path", (root_ / (std::to_string(i) + ".txt")).string()}}}};
+    bridge_.handle(window_, message.dump());
+  }
+  ASSERT_TRUE(window_.wait_for_posts(count));
+  window_.run_posted();
+  std::map<int, json> by_id;
+  for (const auto& reply : replies()) by_id[reply["id"].get<int>()] = reply;
+  ASSERT_EQ(by_id.size(), std::size_t{count});
+  for (const auto& [id, reply] : by_id) EXPECT_EQ(reply, success(id, std::to_string(id)));
+}
+
+TEST_F(BridgeTest, HandsCommandsToTheCommandHandler) {
+  bridge_.handle(window_, R"({"id":1,"op":"run-command","args":{"name":"get_idle_time","args":{"x":1}}})");
+  bridge_.handle(window_, R"({"id":2,"op":"run-command","args":{"name":"get_idle_time"}})");
+  bridge_.handle(window_, R"({"id":3,"op":"run-command","args":{"name":"fail"}})");
+  const json ran = {{"ran", "get_idle_time"}};
+  EXPECT_EQ(replies(), (std::vector<json>{success(1, ran), success(2, ran), rejection(3, "command failed")}));
+  ASSERT_EQ(commands_seen_.size(), 3u);
+  EXPECT_EQ(commands_seen_[0].second, json({{"x", 1}}));
+  EXPECT_EQ(commands_seen_[1].second, json::object());
+}
+
+TEST_F(BridgeTest, CarriesOutWindowOperationsOnTheWindow) {
+  bridge_.handle(window_, R"({"id":1,"op":"set-full-screen","args":{"value":true}})");
+  bridge_.handle(window_, R"({"id":2,"op":"is-full-screen"})");
+  EXPECT_EQ(replies(), (std::vector<json>{success(1, nullptr), success(2, true)}));
+  EXPECT_TRUE(window_.full_screen);
+}
+
+TEST(Emit, SendsAnEventMessageToThePage) {
+  zel::testing::FakeWindow window;
+  emit(window, "zel:navigate", {{"uri", "@layout:root/settings"}});
+  ASSERT_EQ(window.sent.size(), 1u);
+  EXPECT_EQ(json::parse(window.sent[0]),
+            json({{"kind", "event"}, {"event", "zel:navigate"}, {"payload", {{"uri", "@layout:root/settings"}}}}));
+}
+
+struct SetterCase {
+  std::string_view operation;
+  json args;
+  std::function<void(const zel::testing::FakeWindow&)> check;
+};
+
+TEST(WindowOperations, PassArgumentsToTheWindow) {
+  using Window = zel::testing::FakeWindow;
+  const SetterCase cases[] = {
+      {"set-full-screen", {{"value", true}}, [](const Window& w) { EXPECT_TRUE(w.full_screen); }},
+      {"set-decorations", {{"value", false}}, [](const Window& w) { EXPECT_FALSE(w.decorations); }},
+      {"set-resizable", {{"value", false}}, [](const Window& w) { EXPECT_FALSE(w.resizable); }},
+      {"set-size", {{"width", 800.4}, {"height", 600.6}},
+       [](const Window& w) { EXPECT_EQ(w.size, std::pair(800, 601)); }},
+      {"set-position", {{"x", -10}, {"y", 1e12}},
+       [](const Window& w) { EXPECT_EQ(w.position, std::pair(-10, 1 << 20)); }},
+      {"center", json::object(), [](const Window& w) { EXPECT_EQ(w.center_calls, 1); }},
+      {"open-url", {{"url", "https://example.com/help"}},
+       [](const Window& w) { EXPECT_EQ(w.opened, std::vector<std::string>{"https://example.com/help"}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    Window window;
+    EXPECT_EQ(run_window_operation(window, c.operation, c.args), json(nullptr));
+    c.check(window);
+  }
+}
+
+TEST(WindowOperations, ReportWindowAndMonitorState) {
+  zel::testing::FakeWindow window;
+  window.full_screen = true;
+  window.scale = 1.5;
+  window.screens = {{.name = "DP-1", .x = 0, .y = 0, .width = 2560, .height = 1440, .scale_factor = 1.5},
+                    {.name = std::nullopt, .x = 2560, .y = -200, .width = 1920, .height = 1080, .scale_factor = 1.0}};
+  EXPECT_EQ(run_window_operation(window, "is-full-screen", json::object()), true);
+  EXPECT_EQ(run_window_operation(window, "scale-factor", json::object()), 1.5);
+  EXPECT_EQ(run_window_operation(window, "available-monitors", json::object()), json::parse(R"([
+      {"name": "DP-1", "position": {"x": 0, "y": 0}, "size": {"width": 2560, "height": 1440}, "scaleFactor": 1.5},
+      {"name": null, "position": {"x": 2560, "y": -200}, "size": {"width": 1920, "height": 1080}, "scaleFactor": 1.0}
+  ])"));
+  EXPECT_TRUE(is_window_operation("center"));
+  EXPECT_FALSE(is_window_operation("read-text-file"));
+}
+
+TEST(OpenableLink, AcceptsOnlyMailPhoneAndWebAddresses) {
+  const std::pair<std::string, bool> cases[] = {
+      {"https://example.com", true},  {"http://localhost:8080/x", true}, {"mailto:ops@example.com", true},
+      {"tel:0123456789", true},       {"file:///etc/passwd", false},     {"javascript:alert(1)", false},
+      {"https://", false},            {"ftp://x", false},                {"ftp://example.com", false},
+      {"", false},                    {"https:///etc/passwd", false},   {" https://example.com", false},
+      {"HTTPS://EXAMPLE.COM", false}, {"zel://localhost/x", false},     {"javascript:x\nhttps://example.com", false},
+  };
+  for (const auto& [url, openable] : cases) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(is_openable_link(url), openable);
+  }
+}
+
+}  // namespace
+}  // namespace zel::bridge
