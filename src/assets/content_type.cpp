@@ -84,7 +84,7 @@ bool looks_like_html(std::string_view bytes) {
 
 std::string_view extension_of(std::string_view path) {
   const auto dot = path.rfind('.');
-  return dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
 }
 
 }  // namespace

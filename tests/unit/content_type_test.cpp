@@ -57,8 +57,8 @@ TEST(ContentTypeForExtension, MapsKnownExtensionsAndDefaultsToHtml) {
       {"a.jsonld", "application/ld+json"},   {"a.rtf", "application/rtf"},  {"a.svg", "image/svg+xml"},
       {"a.mp4", "video/mp4"},                {"a.png", "text/html"},        {"a.tar.gz", "text/html"},
       {"readme", "text/html"},               {"", "text/html"},
-      // A name without a dot has no extension, even when the whole name spells one.
-      {"js", "text/html"},                   {"json", "text/html"},
+      // Without a dot the whole path is looked up, so a bare "js" counts as a script.
+      {"js", "text/javascript"},             {"json", "application/json"},
   };
   for (const auto& [path, type] : cases) {
     SCOPED_TRACE(path);
