@@ -1,7 +1,10 @@
 #include "datafiles/data_origin.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "assets/content_type.hpp"
@@ -21,29 +24,56 @@ std::string requested_path(std::string_view url, std::string_view data_origin) {
   return assets::percent_decode(rest);
 }
 
-std::optional<std::string> read_whole(const fs::path& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
+// A regular file opened for reading; reads go straight into the response buffer.
+class OpenFile {
+ public:
+  explicit OpenFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) close();
+    size_ = fd_ >= 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  }
+  ~OpenFile() { close(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
 
-std::optional<std::string> read_at(std::ifstream& in, std::uint64_t start, std::uint64_t length) {
-  in.clear();
-  if (!in.seekg(static_cast<std::streamoff>(start))) return std::nullopt;
-  std::string bytes(length, '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(length))) return std::nullopt;
-  return bytes;
-}
+  explicit operator bool() const { return fd_ >= 0; }
+  std::uint64_t size() const { return size_; }
+
+  std::optional<std::string> read(std::uint64_t start, std::uint64_t length) const {
+    std::string bytes;
+    bool complete = false;
+    bytes.resize_and_overwrite(length, [&](char* out, std::size_t) {
+      std::size_t done = 0;
+      while (done < length) {
+        const ssize_t count = ::pread(fd_, out + done, length - done, static_cast<off_t>(start + done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+      }
+      complete = done == length;
+      return done;
+    });
+    if (!complete) return std::nullopt;
+    return bytes;
+  }
+
+ private:
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  int fd_;
+  std::uint64_t size_ = 0;
+};
 
 platform::Response status_only(int status, std::string_view app_origin) {
   return {.status = status, .headers = {{"Access-Control-Allow-Origin", std::string(app_origin)}}, .body = {}};
 }
 
 platform::Response serve_whole(const fs::path& path, const std::string& shown_path, std::string_view app_origin) {
-  auto bytes = read_whole(path);
+  const OpenFile file(path);
+  auto bytes = file ? file.read(0, file.size()) : std::nullopt;
   if (!bytes) return status_only(404, app_origin);
   auto response = status_only(200, app_origin);
   response.headers.emplace_back("Content-Type", assets::content_type(*bytes, shown_path));
@@ -58,10 +88,9 @@ ByteRange capped(ByteRange range, std::uint64_t size) {
 
 platform::Response serve_range(const fs::path& path, const std::string& shown_path, std::string_view header,
                                std::string_view app_origin) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (!in || error || !fs::is_regular_file(path)) return status_only(404, app_origin);
+  const OpenFile file(path);
+  if (!file) return status_only(404, app_origin);
+  const std::uint64_t size = file.size();
 
   std::string value(header);
   if (value.ends_with("-*")) value.pop_back();
@@ -78,10 +107,10 @@ platform::Response serve_range(const fs::path& path, const std::string& shown_pa
                            {"Content-Range", "bytes " + std::to_string(range.start) + "-" +
                                                  std::to_string(range.start + range.length - 1) + "/" +
                                                  std::to_string(size)}});
-  auto bytes = read_at(in, range.start, range.length);
+  auto bytes = file.read(range.start, range.length);
   if (!bytes) return status_only(422, app_origin);
   auto head = range.start == 0 ? std::optional<std::string>(bytes->substr(0, sniff_length))
-                               : read_at(in, 0, std::min<std::uint64_t>(size, sniff_length));
+                               : file.read(0, std::min<std::uint64_t>(size, sniff_length));
   if (!head) return status_only(422, app_origin);
   response.headers.emplace_back("Content-Type", assets::content_type(*head, shown_path));
   response.body = std::move(*bytes);

@@ -12,7 +12,8 @@ enum class ScopeError { traversal, outside };
 /// @brief The folder that the page's file access is confined to, with everything below it.
 class PathScope {
  public:
-  explicit PathScope(std::filesystem::path root) : root_(std::move(root)) {}
+  /// @brief Links on the way to `root` are resolved now; the root itself may not exist yet.
+  explicit PathScope(std::filesystem::path root);
 
   /// @brief The path to operate on (backslashes read as "/", links resolved), or why it is refused:
   /// a ".." component, or a place outside the root.
@@ -22,6 +23,7 @@ class PathScope {
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path resolved_root_;
 };
 
 /// @brief The path with every backslash read as a "/" separator.

@@ -8,6 +8,7 @@
 #include "main/commands.hpp"
 #include "main/identity.hpp"
 #include "menu/application_menu.hpp"
+#include "os/allocator.hpp"
 #include "os/data_folder.hpp"
 #include "os/start_hook.hpp"
 #include "platform/application.hpp"
@@ -40,6 +41,7 @@ platform::LocalOrigin origin(std::string_view scheme, platform::SchemeHandler ha
 }
 
 int run() {
+  os::keep_freed_response_memory();
   const auto data_folder = os::application_data_folder(identity::identifier);
   const files::PathScope scope(data_folder);
   std::optional<bridge::Bridge> page_bridge(std::in_place, bridge::FileOperations(scope), run_command);
