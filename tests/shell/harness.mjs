@@ -1,0 +1,215 @@
+// Runs the shell executable on a virtual X display and drives it the way a user would: keys through
+// xdotool, screenshots through ImageMagick, and the check page's report read from the data folder.
+import { execFile, spawn } from "node:child_process";
+import { mkdir, mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+
+export const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+export const executable = join(repository, "build/shell-test/zel-container");
+export const title = "Zel Container";
+export const identifier = "dev.zel.container";
+
+// Everything started here is ended when the test process ends, even after a crash of the test.
+const started = new Set();
+process.on("exit", () => {
+  for (const child of started) child.kill("SIGKILL");
+});
+
+function track(child) {
+  started.add(child);
+  child.exited = new Promise((done) => {
+    child.once("exit", (code, signal) => {
+      started.delete(child);
+      done({ code, signal });
+    });
+  });
+  return child;
+}
+
+async function stopProcess(child, grace = 10000) {
+  if (child.exitCode !== null || child.signalCode !== null) return child.exited;
+  child.kill("SIGTERM");
+  const ended = await Promise.race([child.exited, sleep(grace, null, { ref: false })]);
+  if (ended) return ended;
+  child.kill("SIGKILL");
+  return child.exited;
+}
+
+// Polls `probe` until it returns something truthy; generous time-outs, since the machines are shared.
+export async function waitFor(what, probe, { timeout = 30000, interval = 100 } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) {
+      const seen = last instanceof Error ? last.message : JSON.stringify(last);
+      throw new Error(`timed out after ${timeout} ms waiting for ${what} (last seen: ${seen})`);
+    }
+    await sleep(interval);
+  }
+}
+
+// An Xvfb server on a free display number, optionally with openbox as window manager.
+export async function startDisplay({ windowManager = false } = {}) {
+  const server = track(
+    spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "pipe", "pipe"],
+    }),
+  );
+  let errors = "";
+  server.stderr.on("data", (chunk) => (errors += chunk));
+  const number = await new Promise((done, fail) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) done(text.trim());
+    });
+    server.once("exit", () => fail(new Error(`Xvfb ended before it chose a display:\n${errors}`)));
+  });
+  const display = { name: `:${number}`, windowManager, server, manager: null };
+  display.env = { ...process.env, DISPLAY: display.name };
+  if (windowManager) {
+    display.manager = track(spawn("openbox", ["--sm-disable"], { env: display.env, stdio: "ignore" }));
+    await waitFor("openbox to manage the display", async () => {
+      const { stdout } = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env: display.env });
+      return /window id #/.test(stdout);
+    });
+  }
+  display.stop = async () => {
+    if (display.manager) await stopProcess(display.manager);
+    await stopProcess(server);
+  };
+  return display;
+}
+
+export function xdotool(display, ...args) {
+  return run("xdotool", args, { env: display.env });
+}
+
+export class Shell {
+  constructor(display, child, home) {
+    this.display = display;
+    this.child = child;
+    this.home = home;
+    this.dataFolder = join(home, "data", identifier);
+    this.checkFolder = join(this.dataFolder, "e2e");
+    this.stdout = "";
+    this.stderr = "";
+    child.stdout.on("data", (chunk) => (this.stdout += chunk));
+    child.stderr.on("data", (chunk) => (this.stderr += chunk));
+  }
+
+  // `prepare(dataFolder, home)` may lay out files before the program starts.
+  static async launch(display, { prepare } = {}) {
+    const home = await mkdtemp(join(tmpdir(), "zel-shell-test-"));
+    await mkdir(join(home, "data", identifier), { recursive: true, mode: 0o700 });
+    if (prepare) await prepare(join(home, "data", identifier), home);
+    const env = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, "data") };
+    const child = track(spawn(executable, [], { env, stdio: ["ignore", "pipe", "pipe"] }));
+    return new Shell(display, child, home);
+  }
+
+  get running() {
+    return this.child.exitCode === null && this.child.signalCode === null;
+  }
+
+  async report() {
+    return JSON.parse(await readFile(join(this.checkFolder, "report.json"), "utf8"));
+  }
+
+  // The newest report that satisfies `predicate`; fails early when the program ended.
+  waitForReport(what, predicate, options) {
+    return waitFor(
+      what,
+      async () => {
+        if (!this.running) throw new Error(`the program ended; stderr:\n${this.stderr}`);
+        const report = await this.report();
+        return predicate(report) && report;
+      },
+      options,
+    );
+  }
+
+  async window() {
+    return waitFor("the program's window", async () => {
+      const { stdout } = await xdotool(this.display, "search", "--onlyvisible", "--name", `^${title}$`);
+      const ids = stdout.split(/\s+/).filter(Boolean);
+      return ids.length === 1 && ids[0];
+    });
+  }
+
+  // Focuses the window, then types the keys as real key presses.
+  async key(...keys) {
+    const window = await this.window();
+    if (this.display.windowManager) await xdotool(this.display, "windowactivate", "--sync", window);
+    else await xdotool(this.display, "windowfocus", "--sync", window);
+    await xdotool(this.display, "key", "--clearmodifiers", ...keys);
+  }
+
+  async screenshot(file) {
+    await run("import", ["-window", await this.window(), file], { env: this.display.env });
+    return file;
+  }
+
+  // Process ids of the helper processes the program started (WebKit's web and network processes).
+  async children() {
+    const pids = (await readdir("/proc")).filter((name) => /^\d+$/.test(name));
+    // In /proc/PID/stat the parent id is the second field after the parenthesised command name.
+    const parentOf = (stat) => stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
+    const parents = await Promise.all(
+      pids.map((pid) => readFile(`/proc/${pid}/stat`, "utf8").then(parentOf, () => null)),
+    );
+    return pids.filter((_, i) => parents[i] === String(this.child.pid)).map(Number);
+  }
+
+  exited(timeout = 30000) {
+    return Promise.race([
+      this.child.exited,
+      sleep(timeout, null, { ref: false }).then(() => {
+        throw new Error(`the program did not end within ${timeout} ms`);
+      }),
+    ]);
+  }
+
+  async stop() {
+    const helpers = await this.children();
+    await stopProcess(this.child);
+    // The helpers end by themselves once the program is gone; make sure of it.
+    await waitFor("the web processes to end", () => helpers.every((pid) => !isAlive(pid)), { timeout: 10000 }).catch(
+      () => helpers.filter(isAlive).forEach((pid) => process.kill(pid, "SIGKILL")),
+    );
+    await rm(this.home, { recursive: true, force: true });
+  }
+}
+
+export function isAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// "WIDTH HEIGHT DISTINCT-COLOURS" of an image, and how many of its pixels have exactly `colour`.
+export async function imageFacts(file, colour) {
+  const { stdout } = await run("convert", [file, "-format", "%w %h %k", "info:"]);
+  const [width, height, colours] = stdout.trim().split(" ").map(Number);
+  const { stdout: histogram } = await run("convert", [file, "-format", "%c", "histogram:info:"], {
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  const line = histogram.split("\n").find((row) => row.toUpperCase().includes(colour.toUpperCase()));
+  const pixels = line ? Number.parseInt(line.trim(), 10) : 0;
+  return { width, height, colours, pixels };
+}
