@@ -1,5 +1,5 @@
 import { TamaguiProvider, Theme, Image, Text, YStack } from 'tamagui';
-import icon from '../src/assets/icon.png';
+import icon from './icon.png';
 import { tamaguiConfig } from '../tamagui.config';
 import { inShell } from '../runtime/shell';
 
