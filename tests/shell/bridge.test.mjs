@@ -64,6 +64,7 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
       frozen: true,
     });
     assert.equal(report.pageSeesHandler, "undefined");
+    assert.equal(report.secure, true, "the app origin is not a secure context");
     assert.equal(report.dataFolder, shell.dataFolder);
   });
 
@@ -160,6 +161,7 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
     assert.deepEqual(written, { value: null });
     assert.deepEqual(frame, {
       origin: "zel-data://localhost",
+      secure: true,
       shell: "undefined",
       handler: "undefined",
       parentShell: "threw SecurityError",

@@ -8,6 +8,7 @@ const note = "first line ✓ — ünïcödé\nsecond line\n";
 
 const report = {
   markerAtFirstScript: window.markerAtFirstScript,
+  secure: window.isSecureContext,
   marker: {
     type: typeof shell,
     dataOrigin: shell?.dataOrigin ?? null,
@@ -147,6 +148,7 @@ function framedPage(dataFolder) {
 <script>
   const facts = {
     origin: location.origin,
+    secure: window.isSecureContext,
     shell: typeof window.__ZEL_SHELL__,
     handler: typeof window.webkit?.messageHandlers?.zel,
   };
