@@ -57,4 +57,13 @@ std::expected<fs::path, ScopeError> PathScope::check(std::string_view requested)
   return *resolved;
 }
 
+std::optional<std::string_view> PathScope::below_root(std::string_view path) const {
+  std::string_view root = root_.native();
+  while (root.size() > 1 && root.ends_with('/')) root.remove_suffix(1);
+  if (!path.starts_with(root) || path.size() <= root.size() + 1 || path[root.size()] != '/') return std::nullopt;
+  const std::string_view rest = path.substr(root.size() + 1);
+  if (has_parent_component(rest)) return std::nullopt;
+  return rest;
+}
+
 }  // namespace zel::files

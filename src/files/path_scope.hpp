@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ class PathScope {
   /// @brief The path to operate on (backslashes read as "/", links resolved), or why it is refused:
   /// a ".." component, or a place outside the root.
   [[nodiscard]] std::expected<std::filesystem::path, ScopeError> check(std::string_view path) const;
+
+  /// @brief The part of `path` (with "/" separators) after the root as spelled, when it starts so and
+  /// has no ".." component; links are not looked at, so the caller must open it beneath the root.
+  [[nodiscard]] std::optional<std::string_view> below_root(std::string_view path) const;
 
   [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 

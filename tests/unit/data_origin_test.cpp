@@ -1,5 +1,7 @@
 #include "datafiles/data_origin.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +101,8 @@ TEST_F(DataOrigin, ServesAWholeFileWithItsType) {
 
 TEST_F(DataOrigin, AnswersNotFoundForMissingFilesAndFolders) {
   fs::create_directory(root_ / "videos");
-  for (const auto& path : {root_ / "missing.mp4", root_ / "videos", root_ / "no" / "such" / "file"}) {
+  ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0600), 0);  // opening must not wait for a writer
+  for (const auto& path : {root_ / "missing.mp4", root_ / "videos", root_ / "no" / "such" / "file", root_ / "pipe"}) {
     for (const auto& range : {std::optional<std::string>(), std::optional<std::string>("bytes=0-")}) {
       SCOPED_TRACE(path.string() + " " + range.value_or("no range"));
       const auto response = get(path, range);
@@ -130,10 +133,15 @@ TEST_F(DataOrigin, RefusesPathsOutsideTheScopeWithABareAnswer) {
 
 TEST_F(DataOrigin, FollowsLinksThatStayInside) {
   add_file("inside.txt", "inside");
-  fs::create_symlink(root_ / "inside.txt", root_ / "alias.txt");
-  const auto response = get(root_ / "alias.txt");
-  EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.body, "inside");
+  fs::create_symlink(root_ / "inside.txt", root_ / "absolute-alias.txt");
+  fs::create_symlink("inside.txt", root_ / "relative-alias.txt");
+  fs::create_directory_symlink(root_, temp_ / "root-alias");
+  for (const auto& path : {root_ / "absolute-alias.txt", root_ / "relative-alias.txt", temp_ / "root-alias" / "inside.txt"}) {
+    SCOPED_TRACE(path);
+    const auto response = get(path);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "inside");
+  }
 }
 
 struct RangeCase {

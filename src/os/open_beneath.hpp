@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace zel::os {
+
+/// @brief Opens `relative` for reading, refusing in the kernel any walk that leaves `root` (through
+/// links as well: errno EXDEV). Returns the descriptor, or -1 with errno set.
+[[nodiscard]] int open_beneath(const std::filesystem::path& root, std::string_view relative);
+
+}  // namespace zel::os
