@@ -1,0 +1,10 @@
+export { Observable, type Channels, type Observer } from './observable';
+export { getLogger, Logger, type LogLevel } from './logger';
+export { Store, store, type LoadCompletion } from './store';
+export type { StoreState } from './state';
+export { defaultAppDefinition, defaultLayouts, defaultOptions, ROOT_APP_NAME } from './defaults';
+export { defaultValues, optionAppId } from './options';
+export { flattenStyles } from './styles';
+export { isRecord, parsePath, type PathKey } from './paths';
+export { ViewBinding } from './bindings';
+export type * from './types';

@@ -1,0 +1,122 @@
+import { configPath, prepareFolders, readJSON, writeJSON } from '../files';
+import { buildDefinition, buildOptions, withoutFixedLayouts, withoutOptionSchema } from './configuration';
+import { ROOT_APP_NAME } from './defaults';
+import { Observable } from './observable';
+import { applyOptions, readOption } from './options';
+import { isRecord } from './paths';
+import { SerialQueue } from './queue';
+import { initialState, type StoreState } from './state';
+import { flattenStyles } from './styles';
+import type { AppDefinition, FlatStyles, JsonRecord, Layouts, OptionPath, OptionsRecord, Rect } from './types';
+
+export type LoadCompletion = () => Promise<void>;
+
+/** The runtime's single state record, with its channels, option access and document saves. */
+export class Store extends Observable {
+  readonly state: StoreState = initialState();
+  #optionWrites = new SerialQueue();
+  #saves = new SerialQueue();
+  #loadCompletion?: LoadCompletion;
+
+  /** Walks the apps map by the keys; nothing once a step meets a non-record. */
+  readDefinition(...keys: string[]): unknown {
+    let value: unknown = this.state.apps;
+    for (const key of keys) {
+      if (!isRecord(value)) return undefined;
+      value = value[key];
+    }
+    return value;
+  }
+
+  readOption(path: OptionPath): unknown {
+    return readOption(this.state.options, this.state.apps, path);
+  }
+
+  /**
+   * Runs after every earlier call has finished, failed or not; completes when the options are
+   * saved and fails when that save fails.
+   */
+  setOptions(path: OptionPath, value: unknown): Promise<void> {
+    return this.#optionWrites.run(async () => {
+      const appId = applyOptions(this.state.options, path, value);
+      this.$notify(['options', `options.${appId}`]);
+      await this.saveOptions();
+    });
+  }
+
+  /** Queued behind earlier saves; writes the given record, else the options in memory then. */
+  saveOptions(options?: OptionsRecord): Promise<void> {
+    return this.#saves.run(() => writeJSON(configPath('options'), options ?? this.state.options));
+  }
+
+  saveConfiguration(definition: AppDefinition): Promise<void> {
+    const document = withoutOptionSchema(definition);
+    return this.#saves.run(() => writeJSON(configPath('config'), document));
+  }
+
+  /** The running configuration takes them at the next load. */
+  saveLayouts(layouts: Layouts): Promise<void> {
+    const document = withoutFixedLayouts(layouts);
+    return this.#saves.run(() => writeJSON(configPath('layouts'), document));
+  }
+
+  setGlobals(name: string, value: unknown, replace = false): void {
+    const { globals } = this.state;
+    if (replace) {
+      globals[name] = value;
+    } else {
+      globals[name] = Object.assign(isRecord(globals[name]) ? globals[name] : {}, value);
+    }
+    this.$notify(`globals.${name}`, globals[name]);
+  }
+
+  getGlobals(): Record<string, unknown> {
+    return this.state.globals;
+  }
+
+  getParams(): JsonRecord {
+    return this.state.params;
+  }
+
+  getStyles(): Readonly<FlatStyles> {
+    return this.state.styles;
+  }
+
+  setRect(rect: Rect): void {
+    this.state.rect = rect;
+    this.$notify('rect');
+  }
+
+  /** The reload: the documents into the store, then the installed completion (apps, screens). */
+  async loadConfiguration(): Promise<void> {
+    await this.readConfiguration();
+    await this.#loadCompletion?.();
+  }
+
+  /** Installs what a load does once the documents are in; gives the remover. */
+  setLoadCompletion(completion: LoadCompletion): () => void {
+    this.#loadCompletion = completion;
+    return () => {
+      if (this.#loadCompletion === completion) this.#loadCompletion = undefined;
+    };
+  }
+
+  /** Reads "config", "layouts" and "options" over the defaults and replaces the configuration. */
+  async readConfiguration(): Promise<void> {
+    await prepareFolders();
+    const [config, layouts, options] = await Promise.all(
+      ['config', 'layouts', 'options'].map((name) => readJSON(configPath(name))),
+    );
+    this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
+  }
+
+  #replaceConfiguration(definition: AppDefinition, options: OptionsRecord): void {
+    this.state.config = Object.freeze(definition);
+    this.state.styles = Object.freeze(flattenStyles(definition.styles));
+    this.state.apps = { root: { ...definition, id: 'root', name: ROOT_APP_NAME } };
+    this.state.options = options;
+    this.$notify(['config', 'styles', 'options', 'options.root']);
+  }
+}
+
+export const store = new Store();
