@@ -1,99 +1,13 @@
 import * as fs from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { FolderEntry, ShellMarker } from './shell';
+import { type FakeShellOptions, installBrowser, installShell, LINUX_ROOT, removeShellFolders } from './test/fake-shell';
 
 type Files = typeof import('./files');
 
 const WINDOWS = '5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 const LINUX = '5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 const WINDOWS_ROOT = 'C:\\Users\\op\\AppData\\Local\\zel-container';
-const LINUX_ROOT = '/home/op/.local/share/zel-container';
 
-/**
- * A shell whose data folder (reported as `reportedRoot`) is a real temporary folder. It accepts "\" and "/"
- * alike, refuses paths outside the folder and the operations named in `refuse`, and records every request.
- */
-function installShell({ reportedRoot = `${LINUX_ROOT}/`, refuse = [] as string[] } = {}) {
-  const disk = fs.mkdtempSync(join(tmpdir(), 'zel-files-'));
-  const root = reportedRoot.replaceAll('\\', '/').replace(/[/|]+$/, '');
-  const requests: Array<[string, Record<string, unknown> | undefined]> = [];
-
-  const onDisk = (path: string) => {
-    const normal = path.replaceAll('\\', '/');
-    if (normal !== root && !normal.startsWith(`${root}/`)) {
-      throw new Error(`path not allowed on the configured scope: ${path}`);
-    }
-    return disk + normal.slice(root.length);
-  };
-
-  const operations: Record<string, (args: Record<string, any>) => unknown> = {
-    'data-folder-path': () => reportedRoot,
-    'read-text-file': ({ path }) => fs.readFileSync(onDisk(path), 'utf8'),
-    'write-text-file': ({ path, contents }) => fs.writeFileSync(onDisk(path), contents),
-    exists: ({ path }) => fs.existsSync(onDisk(path)),
-    'read-folder': ({ path }): FolderEntry[] =>
-      fs.readdirSync(onDisk(path)).map((name) => ({ name, path: `${path.replace(/[/\\]$/, '')}/${name}` })),
-    'create-folder': ({ path, recursive }) => void fs.mkdirSync(onDisk(path), { recursive }),
-    'remove-file': ({ path }) => fs.unlinkSync(onDisk(path)),
-  };
-
-  const marker: ShellMarker = {
-    dataOrigin: 'zel-data://localhost',
-    async invoke(operation, args) {
-      requests.push([operation, args]);
-      if (refuse.includes(operation)) throw new Error(`${operation} refused`);
-      return operations[operation](args ?? {});
-    },
-    listen: async () => () => {},
-  };
-  vi.stubGlobal('window', { __ZEL_SHELL__: marker });
-  cleanups.push(() => fs.rmSync(disk, { recursive: true, force: true }));
-
-  const file = (relative: string) => join(disk, relative);
-  return {
-    requests,
-    file,
-    put(relative: string, text: string) {
-      fs.mkdirSync(join(file(relative), '..'), { recursive: true });
-      fs.writeFileSync(file(relative), text);
-    },
-    read: (relative: string) => fs.readFileSync(file(relative), 'utf8'),
-    has: (relative: string) => fs.existsSync(file(relative)),
-  };
-}
-
-class MemoryStorage implements Storage {
-  readonly entries = new Map<string, string>();
-  get length() {
-    return this.entries.size;
-  }
-  key(index: number) {
-    return [...this.entries.keys()][index] ?? null;
-  }
-  getItem(key: string) {
-    return this.entries.get(key) ?? null;
-  }
-  setItem(key: string, value: string) {
-    this.entries.set(key, String(value));
-  }
-  removeItem(key: string) {
-    this.entries.delete(key);
-  }
-  clear() {
-    this.entries.clear();
-  }
-}
-
-function installBrowser() {
-  const storage = new MemoryStorage();
-  vi.stubGlobal('window', {});
-  vi.stubGlobal('localStorage', storage);
-  return storage;
-}
-
-const cleanups: Array<() => void> = [];
 let files: Files;
 
 beforeEach(async () => {
@@ -105,7 +19,7 @@ beforeEach(async () => {
 
 afterEach(() => {
   vi.unstubAllGlobals();
-  cleanups.splice(0).forEach((cleanup) => cleanup());
+  removeShellFolders();
 });
 
 describe('folders', () => {
@@ -172,7 +86,7 @@ describe('paths handed to the shell', () => {
 });
 
 describe('JSON documents in the shell', () => {
-  async function prepared(fixture: Record<string, string>, options?: Parameters<typeof installShell>[0]) {
+  async function prepared(fixture: Record<string, string>, options?: FakeShellOptions) {
     const shell = installShell(options);
     for (const [name, text] of Object.entries(fixture)) shell.put(name, text);
     await files.prepareFolders();
