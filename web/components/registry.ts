@@ -1,0 +1,83 @@
+import type { ComponentType, ReactNode } from 'react';
+
+/** What a built-in class is drawn with; it reads its node through the node bindings. */
+export interface ClassProps {
+  /** The drawn child nodes in order, each keyed class name + "/" + instance id. */
+  children?: ReactNode;
+  /** The hosted page to show, for the web view class. */
+  url?: string;
+}
+
+export interface ParamField {
+  name: string;
+  /** "boolean", "number", "enum", "json"; none means text. */
+  type?: string;
+  defaultValue?: unknown;
+  /** Value → label, for enums. */
+  options?: Record<string, string>;
+  placeholder?: string;
+}
+
+export interface StateField {
+  type: string;
+  name: string;
+}
+
+/** A drawing operation with the metadata the settings show; the host reads only `isLayoutable`. */
+export type BuiltinClass = ComponentType<ClassProps> & {
+  title?: string;
+  isLayoutable?: boolean;
+  params?: Record<string, ParamField>;
+  stateParams?: Record<string, StateField>;
+};
+
+export type ClassLoader = () => Promise<{ default: BuiltinClass }>;
+
+export const UNKNOWN_CLASS_TITLE = '未知组件';
+
+/** The display titles of the built-in classes, as the settings list them. */
+export const classTitles: Readonly<Record<string, string>> = {
+  '@internal:PlaceHolder': '占位区块',
+  '@internal:Box': '区块',
+  '@internal:Flex': '弹性布局',
+  '@internal:Grid': '网格布局',
+  '@internal:Carousel': '走马灯',
+  '@internal:WebView': 'Web视图',
+  '@internal:Browser': '浏览器',
+  '@internal:Tabs': '标签卡',
+  '@internal:Image': '图片',
+  '@internal:Button': '按钮',
+  '@internal:Button.Group': '按钮组',
+  '@internal:Text': '文本',
+  '@internal:Dialog': '对话框',
+  '@internal:Alert': '预警',
+  '@internal:AppBar': '应用栏',
+  '@internal:Passcode': '密码设置',
+  '@internal:FrontCamera': '摄像头',
+  '@internal:AppMenu': '应用菜单',
+  '@internal:Settings': '设置',
+};
+
+const passThrough: ClassLoader = () => import('./PassThrough');
+
+/** Each class is its own chunk, loaded on first use. */
+const classLoaders: Readonly<Record<string, ClassLoader>> = {
+  '@internal:PlaceHolder': passThrough,
+  '@internal:Box': passThrough,
+  '@internal:Flex': passThrough,
+  '@internal:Grid': passThrough,
+  '@internal:Carousel': passThrough,
+  '@internal:Tabs': passThrough,
+  '@internal:Dialog': passThrough,
+  '@internal:AppBar': passThrough,
+  '@internal:Browser': passThrough,
+};
+
+export function classTitle(className: string): string {
+  return Object.hasOwn(classTitles, className) ? classTitles[className] : UNKNOWN_CLASS_TITLE;
+}
+
+/** The loader of a built-in class; nothing for a name the page cannot draw. */
+export function classLoader(className: string): ClassLoader | undefined {
+  return Object.hasOwn(classLoaders, className) ? classLoaders[className] : undefined;
+}

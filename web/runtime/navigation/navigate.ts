@@ -1,0 +1,42 @@
+import { cloneDeep } from 'lodash-es';
+import { ScreenNode } from '../nodes/ScreenNode';
+import type { LayoutNode } from '../store/types';
+import { resolve } from '../uri';
+import { buildScreen, defaultLayoutUri, fillContentSlots, type NavigationRequest } from './screens';
+import { navigationStack } from './stack';
+
+const WEB_ADDRESS = /^https?:\/\//;
+
+/** Shows the request's screen: pushed, put in the top one's place, or applied to the top one. */
+export async function navigate(request: NavigationRequest): Promise<void> {
+  const data = WEB_ADDRESS.test(request.uri) ? browserScreen(request) : buildScreen(request);
+  if (!data) return;
+  const top = navigationStack.currentItem;
+  if (request.mode === 'replace' && top && top.template === data.template) {
+    applyByAlias(top, data);
+    return;
+  }
+  const screen = new ScreenNode(request.uri, data);
+  if (request.mode === 'replace') navigationStack.replace(screen);
+  else navigationStack.push(screen);
+}
+
+/** The default layout showing the address in a browser as its content. */
+function browserScreen(request: NavigationRequest): LayoutNode {
+  const layout = cloneDeep(resolve(defaultLayoutUri()) ?? {});
+  return fillContentSlots(layout, {
+    className: '@internal:Browser',
+    params: { ...request.params, url: request.uri },
+    title: request.title,
+    styles: cloneDeep(request.styles) ?? {},
+  });
+}
+
+/** Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are theirs. */
+function applyByAlias(screen: ScreenNode, data: LayoutNode): void {
+  if (data.alias === undefined) {
+    for (const child of data.children ?? []) applyByAlias(screen, child);
+    return;
+  }
+  screen.getAlias(data.alias)?.setData(data);
+}

@@ -1,0 +1,75 @@
+import { isMatch } from 'lodash-es';
+import type { ReactNode } from 'react';
+import { BackgroundImageView, GradientBackground, type GradientBackgroundProps } from '../../components/kit';
+import { View, type ViewProps } from 'tamagui';
+import { useObserved } from '../store/hooks';
+import { isRecord } from '../store/paths';
+import type { JsonRecord } from '../store/types';
+import { ClassView } from './ClassView';
+import type { ComponentNode } from './ComponentNode';
+import { NodeProvider, useNode, useNodeStyles } from './hooks';
+
+// Containers whose children are laid out by their own overlay.
+const childOverlays: Record<string, JsonRecord> = {
+  '@internal:Columns': { default: { margin: 0, height: '100%' } },
+  '@internal:Clipboard': { default: { position: 'absolute' } },
+};
+
+const absoluteFill = { position: 'absolute', left: 0, top: 0, right: 0, bottom: 0 };
+
+/** Draws the node: its class around its children, inside a view styled by its "default" group. */
+export function NodeRenderer() {
+  const node = useNode();
+  const styles = useNodeStyles();
+  const children = useObserved(node, 'children', () => [...node.children]);
+  const { backgroundImage, backgroundSize, backgroundRepeat, backgroundGradient, ...viewStyle } = styles.default ?? {};
+  const overlay = childOverlays[node.className];
+  const background = { backgroundImage, backgroundSize, backgroundRepeat, backgroundGradient };
+  return (
+    <NodeWrapper node={node} background={background} style={viewStyle}>
+      <ClassView node={node}>
+        {children.map((child) => (
+          <NodeView key={`${child.className}/${child.instanceId}`} node={child} overlay={overlay} />
+        ))}
+      </ClassView>
+    </NodeWrapper>
+  );
+}
+
+/** Draws the node as the current node, with the overlay styles its parent gives it. */
+export function NodeView({ node, overlay }: { node: ComponentNode; overlay?: JsonRecord }) {
+  // Set while drawing, so the first drawing already has it; unchanged overlays notify nothing.
+  if (overlay && !isMatch(node.overlayStyles, overlay)) node.setOverlayStyles(overlay);
+  return (
+    <NodeProvider node={node}>
+      <NodeRenderer />
+    </NodeProvider>
+  );
+}
+
+interface WrapperProps {
+  node: ComponentNode;
+  background: JsonRecord;
+  style: JsonRecord;
+  children: ReactNode;
+}
+
+function NodeWrapper({ node, background, style, children }: WrapperProps) {
+  const { backgroundImage, backgroundSize, backgroundRepeat, backgroundGradient } = background;
+  if (typeof backgroundImage === 'string') {
+    const resizeMode = backgroundSize ?? (backgroundRepeat === 'repeat' ? 'repeat' : undefined);
+    return (
+      <BackgroundImageView source={node.assetUri(backgroundImage)} imageStyle={{ resizeMode }} style={style}>
+        {children}
+      </BackgroundImageView>
+    );
+  }
+  if (isRecord(backgroundGradient)) {
+    return (
+      <GradientBackground {...(backgroundGradient as GradientBackgroundProps)} style={{ ...absoluteFill, ...style } as ViewProps['style']}>
+        {children}
+      </GradientBackground>
+    );
+  }
+  return <View style={style as ViewProps['style']}>{children}</View>;
+}

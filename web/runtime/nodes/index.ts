@@ -1,0 +1,12 @@
+export { ComponentNode } from './ComponentNode';
+export { ScreenNode } from './ScreenNode';
+export { classNameUnits, normalizeClassName, PLACEHOLDER_CLASS, WEB_VIEW_CLASS, type ClassNameUnits } from './classNames';
+export { device, type Device } from './device';
+export { newId } from './ids';
+export { deepMerge } from './merge';
+export type { OptionScope } from './options';
+export { mergedParams } from './params';
+export { composeStyles, type StyleGroups } from './styles';
+export { nodeTitle } from './title';
+export { NodeBinding, paramsBinding, stateBinding, stylesBinding, titleBinding } from './bindings';
+export { storeDevice } from './storeDevice';
