@@ -58,19 +58,18 @@ export const classTitles: Readonly<Record<string, string>> = {
   '@internal:Settings': '设置',
 };
 
-const passThrough: ClassLoader = () => import('./PassThrough');
-
 /** Each class is its own chunk, loaded on first use. */
 const classLoaders: Readonly<Record<string, ClassLoader>> = {
-  '@internal:PlaceHolder': passThrough,
-  '@internal:Box': passThrough,
-  '@internal:Flex': passThrough,
-  '@internal:Grid': passThrough,
-  '@internal:Carousel': passThrough,
-  '@internal:Tabs': passThrough,
-  '@internal:Dialog': passThrough,
-  '@internal:AppBar': passThrough,
-  '@internal:Browser': passThrough,
+  '@internal:PlaceHolder': () => import('./layout/PlaceHolder'),
+  '@internal:Box': () => import('./layout/Box'),
+  '@internal:Flex': () => import('./layout/Flex'),
+  '@internal:Grid': () => import('./layout/Grid'),
+  '@internal:Carousel': () => import('./layout/Carousel'),
+  '@internal:Tabs': () => import('./layout/Tabs'),
+  '@internal:Dialog': () => import('./layout/Dialog'),
+  '@internal:AppBar': () => import('./layout/AppBar'),
+  // Until web pages can be hosted, a web address's content draws only its children.
+  '@internal:Browser': () => import('./PassThrough'),
 };
 
 export function classTitle(className: string): string {
