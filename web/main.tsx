@@ -1,5 +1,3 @@
-import { AppRegistry } from 'react-native-web';
-import { App } from './components/App';
+import { boot } from './runtime/root/boot';
 
-AppRegistry.registerComponent('container', () => App);
-AppRegistry.runApplication('container', { rootTag: document.getElementById('root') });
+boot();

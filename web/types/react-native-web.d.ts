@@ -1,8 +1,45 @@
+// The parts of React Native for Web that the page uses.
 declare module 'react-native-web' {
-  import type { ComponentType } from 'react';
+  import type { ComponentType, ReactNode } from 'react';
 
+  export interface LayoutRectangle {
+    x: number;
+    y: number;
+    width: number;
+    height: number;
+  }
+
+  export interface LayoutChangeEvent {
+    nativeEvent: { layout: LayoutRectangle };
+  }
+
+  export type ViewStyle = Record<string, unknown>;
+
+  export interface ViewProps {
+    style?: ViewStyle | ReadonlyArray<ViewStyle | undefined | false>;
+    children?: ReactNode;
+    onLayout?: (event: LayoutChangeEvent) => void;
+    pointerEvents?: 'auto' | 'none' | 'box-none' | 'box-only';
+    testID?: string;
+  }
+
+  export const View: ComponentType<ViewProps>;
+
+  export namespace Animated {
+    class Value {
+      constructor(value: number);
+    }
+    interface CompositeAnimation {
+      start(callback?: (result: { finished: boolean }) => void): void;
+      stop(): void;
+    }
+    const View: ComponentType<ViewProps>;
+    function timing(value: Value, config: { toValue: number; duration: number; useNativeDriver: boolean }): CompositeAnimation;
+  }
   export const AppRegistry: {
     registerComponent(appKey: string, getComponentFunc: () => ComponentType): string;
     runApplication(appKey: string, appParameters: { rootTag: Element | null; initialProps?: object }): void;
   };
+  export const StatusBar: ComponentType<{ hidden?: boolean }>;
+  export function useWindowDimensions(): { width: number; height: number; scale: number; fontScale: number };
 }

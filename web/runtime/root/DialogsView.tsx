@@ -1,0 +1,48 @@
+import { View, YStack } from 'tamagui';
+import { closeDialog } from '../navigation';
+import type { ScreenNode } from '../nodes';
+import { NodeView } from '../nodes/NodeRenderer';
+import { getLogger, isRecord } from '../store';
+import { useDialogs } from '../store/hooks';
+import { FILL_PARENT } from './fill';
+
+const logger = getLogger('app');
+
+type Dimension = number | string;
+
+function dimension(param: unknown, style: unknown): Dimension {
+  for (const value of [param, style]) {
+    if (typeof value === 'number' || typeof value === 'string') return value;
+  }
+  return 'auto';
+}
+
+/** A dialog centred above the screens; pressing the backdrop closes it unless it is not "cancelable". */
+function DialogLayer({ dialog }: { dialog: ScreenNode }) {
+  logger.debug(`render dialog ${dialog.uri}`);
+  const { width, height, cancelable } = dialog.params;
+  const own = isRecord(dialog.styles.default) ? dialog.styles.default : {};
+  const onBackdropPress = () => {
+    if (cancelable !== false) void closeDialog(dialog);
+  };
+  return (
+    <YStack fullscreen alignItems="center" justifyContent="center" testID={`dialog:${dialog.uri}`}>
+      <YStack fullscreen backgroundColor="rgba(0,0,0,.5)" onPress={onBackdropPress} />
+      <View zIndex={100} width={dimension(width, own.width) as never} height={dimension(height, own.height) as never}>
+        <NodeView node={dialog} overlay={FILL_PARENT} />
+      </View>
+    </YStack>
+  );
+}
+
+/** The open dialogs, oldest first, above the screens. */
+export function DialogsView() {
+  const dialogs = useDialogs() as ScreenNode[];
+  return (
+    <>
+      {dialogs.map((dialog) => (
+        <DialogLayer key={`dialog:${dialog.uri}`} dialog={dialog} />
+      ))}
+    </>
+  );
+}

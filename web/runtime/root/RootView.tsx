@@ -1,0 +1,33 @@
+import { StatusBar } from 'react-native-web';
+import { DialogsView } from './DialogsView';
+import { ScaledView } from './ScaledView';
+import { ScreensView } from './ScreensView';
+import { ShellListener } from './ShellListener';
+import { StoreRoot } from './StoreRoot';
+import { CurrentToast, ToastArea } from './Toasts';
+
+/** The layers of the scaled interface, bottom to top. */
+export function RootLayers() {
+  return (
+    <>
+      <ToastArea />
+      <CurrentToast />
+      <ScreensView />
+      <DialogsView />
+    </>
+  );
+}
+
+/** The view every other view of the page lives in. */
+export function RootView() {
+  return (
+    <>
+      <ShellListener />
+      <StoreRoot />
+      <StatusBar hidden />
+      <ScaledView>
+        <RootLayers />
+      </ScaledView>
+    </>
+  );
+}

@@ -1,0 +1,15 @@
+import { AppRegistry } from 'react-native-web';
+import { ComponentNode, storeDevice } from '../nodes';
+import { inShell } from '../shell';
+import { installShellKeys } from './keys';
+import { RootView } from './RootView';
+
+export const APP_NAME = 'container';
+
+/** Starts the page: nodes reach the store, the shell's keys work, and the root view fills element "root". */
+export function boot(): void {
+  ComponentNode.setDevice(storeDevice(undefined));
+  if (inShell()) installShellKeys(document.body);
+  AppRegistry.registerComponent(APP_NAME, () => RootView);
+  AppRegistry.runApplication(APP_NAME, { rootTag: document.getElementById('root') });
+}

@@ -1,0 +1,116 @@
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchBrowser, openPage, servePage, type PageServer } from './browser';
+import { buildHarness } from './harness';
+import type { Harness } from './harness/harness';
+import { textLifetime } from './pageProbes';
+
+let server: PageServer;
+let browser: Browser;
+let harnessPath: string;
+
+beforeAll(async () => {
+  const built = await buildHarness();
+  harnessPath = built.path;
+  server = await servePage(built.folder);
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function startHarness() {
+  const opened = await openPage(browser);
+  await opened.page.goto(`${server.origin}${harnessPath}`);
+  await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
+  return opened;
+}
+
+type DialogArguments = Parameters<Harness['openDialog']>;
+
+function openDialog(page: Page, ...args: DialogArguments): Promise<string> {
+  return page.evaluate(([request, styles]) => (window as unknown as { harness: Harness }).harness.openDialog(request, styles), args);
+}
+
+function showToast(page: Page, title: string, options: Record<string, unknown> = {}) {
+  return page.evaluate(([text, rest]) => (window as unknown as { harness: Harness }).harness.showToast!(text as string, rest as object), [title, options]);
+}
+
+const whiteBox = { className: '@internal:Box', styles: { default: { backgroundColor: 'white' } } };
+
+describe('dialogs', () => {
+  it('sit centred on a half-dark backdrop that closes them when pressed', async () => {
+    const { page, errors, close } = await startHarness();
+    const id = await openDialog(page, { content: whiteBox, width: 300, height: 200 });
+    const layer = page.locator(`[data-testid="dialog:@dialog:${id}"]`);
+    await layer.waitFor();
+    const [backdrop, box] = [layer.locator('> *').first(), layer.locator('> *').nth(1)];
+    await expect.poll(() => backdrop.boundingBox()).toEqual({ x: 0, y: 0, width: 1280, height: 800 });
+    expect(await backdrop.evaluate((element) => getComputedStyle(element).backgroundColor)).toBe('rgba(0, 0, 0, 0.5)');
+    await expect.poll(() => box.boundingBox()).toEqual({ x: 490, y: 300, width: 300, height: 200 });
+
+    await page.mouse.click(20, 20);
+    await layer.waitFor({ state: 'detached' });
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('stay open on a backdrop press when "cancelable" is false, and take their size from the "default" styles', async () => {
+    const { page, errors, close } = await startHarness();
+    const id = await openDialog(page, { content: whiteBox, cancelable: false }, { default: { width: 400, height: 100 } });
+    const layer = page.locator(`[data-testid="dialog:@dialog:${id}"]`);
+    await layer.waitFor();
+    await expect.poll(() => layer.locator('> *').nth(1).boundingBox()).toEqual({ x: 440, y: 350, width: 400, height: 100 });
+    await page.mouse.click(20, 20);
+    // Longer than a close takes (150 ms), so a close would have been seen.
+    await page.waitForTimeout(400);
+    expect(await layer.count()).toBe(1);
+    await page.evaluate((dialogId) => (window as unknown as { harness: Harness }).harness.closeDialog(dialogId), id);
+    await layer.waitFor({ state: 'detached' });
+    expect(errors).toEqual([]);
+    await close();
+  });
+});
+
+describe('toasts', () => {
+  it('show title and message 30% down the interface, coloured by status', async () => {
+    const { page, errors, close } = await startHarness();
+    await showToast(page, '更新成功!', { message: '已保存', status: 'success', duration: 5000 });
+    const toast = page.locator('div[role="status"]').filter({ hasText: '更新成功!' });
+    await toast.waitFor();
+    expect(await toast.innerText()).toMatch(/更新成功!\s+已保存/);
+    const success = await toast.evaluate((element) => getComputedStyle(element).backgroundColor);
+    const { y } = (await toast.boundingBox())!;
+    expect(y).toBeGreaterThanOrEqual(240);
+    expect(y).toBeLessThan(250);
+
+    await showToast(page, '提示');
+    const plain = page.locator('div[role="status"]').filter({ hasText: '提示' });
+    await plain.waitFor();
+    const gray = await plain.evaluate((element) => getComputedStyle(element).backgroundColor);
+    const expected = await page.evaluate(() => {
+      const probe = document.createElement('div');
+      document.body.append(probe);
+      const colours = ['--green10', '--gray2'].map((name) => {
+        probe.style.backgroundColor = `var(${name})`;
+        return getComputedStyle(probe).backgroundColor;
+      });
+      probe.remove();
+      return colours;
+    });
+    expect([success, gray]).toEqual(expected);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('stay 1000 ms without a duration', async () => {
+    const { page, close } = await startHarness();
+    const lifetime = page.evaluate(textLifetime, { text: '提示', ms: 3000 });
+    await showToast(page, '提示');
+    expect(await lifetime).toBeGreaterThan(950);
+    expect(await lifetime).toBeLessThan(1500);
+    await close();
+  });
+});

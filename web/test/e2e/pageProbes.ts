@@ -1,0 +1,33 @@
+// Functions that run in the page (page.evaluate) to watch what the root view draws.
+
+/** The left edge of the first element matching the selector, every animation frame for `ms`. */
+export function sampleLeft({ selector, ms }: { selector: string; ms: number }): Promise<number[]> {
+  return new Promise((done) => {
+    const lefts: number[] = [];
+    const start = performance.now();
+    const frame = () => {
+      const element = document.querySelector(selector);
+      if (element) lefts.push(Math.round(element.getBoundingClientRect().left));
+      if (performance.now() - start < ms) requestAnimationFrame(frame);
+      else done(lefts);
+    };
+    requestAnimationFrame(frame);
+  });
+}
+
+/** The milliseconds between the text's appearing in the page and its leaving it again. */
+export function textLifetime({ text, ms }: { text: string; ms: number }): Promise<number | undefined> {
+  return new Promise((done) => {
+    let shownAt: number | undefined;
+    const start = performance.now();
+    const frame = () => {
+      const now = performance.now();
+      const shown = document.body.innerText.includes(text);
+      if (shown && shownAt === undefined) shownAt = now;
+      if (!shown && shownAt !== undefined) return done(now - shownAt);
+      if (now - start < ms) requestAnimationFrame(frame);
+      else done(undefined);
+    };
+    requestAnimationFrame(frame);
+  });
+}

@@ -1,0 +1,127 @@
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchBrowser, openPage, servePage, type PageServer } from './browser';
+import { installFakeShell, type FakeShellRecord } from './fakeShell';
+import { sampleLeft } from './pageProbes';
+
+const HOME = '[data-testid="page:@layout:root/home"]';
+const SETTINGS = '[data-testid="page:@layout:root/settings"]';
+
+let server: PageServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** The page inside a fake shell whose config folder holds the given documents. */
+async function startInShell(documents: Record<string, unknown> = {}) {
+  const files = Object.fromEntries(Object.entries(documents).map(([name, value]) => [`/zel/config/${name}.json`, JSON.stringify(value)]));
+  const opened = await openPage(browser);
+  await opened.page.addInitScript(installFakeShell, files);
+  await opened.page.goto(`${server.origin}/index.html`);
+  await opened.page.locator(HOME).waitFor();
+  return opened;
+}
+
+const shellRecord = (page: Page) => page.evaluate(() => (window as unknown as { fakeShell: FakeShellRecord }).fakeShell);
+
+const emit = (page: Page, event: string, payload?: unknown) =>
+  page.evaluate(([name, data]) => (window as unknown as { fakeShell: FakeShellRecord }).fakeShell.emit(name as string, data), [event, payload]);
+
+/** The window operations asked of the shell so far, in order, with their arguments. */
+async function windowCalls(page: Page): Promise<string[]> {
+  const files = new Set(['data-folder-path', 'exists', 'read-text-file', 'write-text-file', 'read-folder', 'create-folder']);
+  const { calls } = await shellRecord(page);
+  return calls.filter(([operation]) => !files.has(operation)).map(([operation, args]) => `${operation} ${JSON.stringify(args ?? {})}`);
+}
+
+async function savedSpan(page: Page): Promise<unknown> {
+  const saved = (await shellRecord(page)).files['/zel/config/options.json'];
+  return saved === undefined ? undefined : JSON.parse(saved).root.spanned;
+}
+
+describe('the page inside the shell', () => {
+  it('gives the window its frame at start: 800 × 600, resizable, then centred', async () => {
+    const { page, errors, close } = await startInShell();
+    await expect.poll(() => windowCalls(page)).toContain('center {}');
+    expect(await windowCalls(page)).toEqual([
+      'is-full-screen {}',
+      'set-decorations {"value":true}',
+      'set-size {"width":800,"height":600}',
+      'set-resizable {"value":true}',
+      'center {}',
+    ]);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('slides a screen in on "zel:navigate" and, on "zel:back", out again before dropping it', async () => {
+    const { page, errors, close } = await startInShell();
+    const entering = page.evaluate(sampleLeft, { selector: `${SETTINGS} > *`, ms: 400 });
+    await emit(page, 'zel:navigate', { uri: '@layout:root/settings' });
+    const inward = await entering;
+    expect([inward[0], inward.at(-1)]).toEqual([1280, 0]);
+    expect(inward.some((left) => left > 0 && left < 1280)).toBe(true);
+
+    const leaving = page.evaluate(sampleLeft, { selector: `${SETTINGS} > *`, ms: 250 });
+    await emit(page, 'zel:back');
+    const outward = await leaving;
+    expect(await page.locator(SETTINGS).count()).toBe(1);
+    expect([outward[0], outward.at(-1)]).toEqual([0, 1280]);
+    expect(outward.some((left) => left > 0 && left < 1280)).toBe(true);
+    await page.locator(SETTINGS).waitFor({ state: 'detached' });
+    expect(await page.locator(HOME).count()).toBe(1);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('flips the span on "zel:toggleSpan" and on Shift+Enter, saving it and arranging the window', async () => {
+    const { page, errors, close } = await startInShell();
+    await expect.poll(() => windowCalls(page)).toContain('center {}');
+    const atStart = (await windowCalls(page)).length;
+
+    await emit(page, 'zel:toggleSpan');
+    await expect.poll(() => savedSpan(page)).toBe(true);
+    await expect.poll(async () => (await windowCalls(page)).slice(atStart)).toEqual([
+      'is-full-screen {}',
+      'available-monitors {}',
+      'scale-factor {}',
+      'set-size {"width":3839,"height":1079}',
+      'set-position {"x":0,"y":0}',
+      'set-decorations {"value":false}',
+      'set-resizable {"value":false}',
+    ]);
+
+    await page.keyboard.press('Shift+Enter');
+    await expect.poll(() => savedSpan(page)).toBe(false);
+    await expect.poll(async () => (await windowCalls(page)).at(-1)).toBe('center {}');
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('switches full screen on F11', async () => {
+    const { page, close } = await startInShell();
+    await page.keyboard.press('F11');
+    await expect.poll(() => windowCalls(page)).toContain('set-full-screen {"value":true}');
+    await close();
+  });
+
+  it('shows the screensaver after the idle timeout and takes it away on input', async () => {
+    const screensaver = { uri: '@layout:root/settings', timeout: 60 };
+    const { page, errors, close } = await startInShell({ config: { root: { screensaver } } });
+    await page.evaluate(() => ((window as unknown as { fakeShell: FakeShellRecord }).fakeShell.idle = 61));
+    await page.locator(SETTINGS).waitFor({ timeout: 12000 });
+    await page.evaluate(() => ((window as unknown as { fakeShell: FakeShellRecord }).fakeShell.idle = 3));
+    await page.locator(SETTINGS).waitFor({ state: 'detached', timeout: 12000 });
+    expect(await page.locator(HOME).count()).toBe(1);
+    expect(errors).toEqual([]);
+    await close();
+  });
+});
