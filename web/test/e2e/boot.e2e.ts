@@ -1,29 +1,18 @@
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, openPage, servePage, type PageServer } from './browser';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { servedPage } from './browser';
 
 const CONFIG_KEY = 'zel-container:./config/config.json';
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await servePage();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedPage();
 
 /** The page after its first configuration load, with the given documents in local storage. */
 async function startPage(width: number, height: number, documents: Record<string, string> = {}) {
-  const opened = await openPage(browser, width, height);
+  const opened = await served.open(width, height);
   await opened.page.addInitScript((entries) => {
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, documents);
-  await opened.page.goto(`${server.origin}/index.html`);
+  await opened.page.goto(served.url('/index.html'));
   await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
   return opened;
 }

@@ -5,6 +5,7 @@ import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 
 const distFolder = resolve(import.meta.dirname, '../../dist');
 
@@ -65,4 +66,22 @@ export async function openPage(browser: Browser, width = 1280, height = 800) {
     if (message.type() === 'error') errors.push(message.text());
   });
   return { page, errors, close: () => context.close() };
+}
+
+/** Serves a folder (the built page unless given) and runs Chromium around the tests of one file. */
+export function servedPage(folder: () => Promise<string> | string = () => distFolder) {
+  let server: PageServer | undefined;
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    server = await servePage(await folder());
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return {
+    open: (width?: number, height?: number) => openPage(browser!, width, height),
+    url: (path: string) => `${server!.origin}${path}`,
+  };
 }

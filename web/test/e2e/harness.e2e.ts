@@ -1,29 +1,20 @@
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, openPage, servePage, type PageServer } from './browser';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { servedPage } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
 import { textLifetime } from './pageProbes';
 
-let server: PageServer;
-let browser: Browser;
 let harnessPath: string;
-
-beforeAll(async () => {
+const served = servedPage(async () => {
   const built = await buildHarness();
   harnessPath = built.path;
-  server = await servePage(built.folder);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  return built.folder;
 });
 
 async function startHarness() {
-  const opened = await openPage(browser);
-  await opened.page.goto(`${server.origin}${harnessPath}`);
+  const opened = await served.open();
+  await opened.page.goto(served.url(harnessPath));
   await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
   return opened;
 }

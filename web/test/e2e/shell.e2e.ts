@@ -1,31 +1,20 @@
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, openPage, servePage, type PageServer } from './browser';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { servedPage } from './browser';
 import { installFakeShell, type FakeShellRecord } from './fakeShell';
 import { sampleLeft } from './pageProbes';
 
 const HOME = '[data-testid="page:@layout:root/home"]';
 const SETTINGS = '[data-testid="page:@layout:root/settings"]';
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await servePage();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedPage();
 
 /** The page inside a fake shell whose config folder holds the given documents. */
 async function startInShell(documents: Record<string, unknown> = {}) {
   const files = Object.fromEntries(Object.entries(documents).map(([name, value]) => [`/zel/config/${name}.json`, JSON.stringify(value)]));
-  const opened = await openPage(browser);
+  const opened = await served.open();
   await opened.page.addInitScript(installFakeShell, files);
-  await opened.page.goto(`${server.origin}/index.html`);
+  await opened.page.goto(served.url('/index.html'));
   await opened.page.locator(HOME).waitFor();
   return opened;
 }
