@@ -12,6 +12,8 @@ const run = promisify(execFile);
 
 export const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const executable = join(repository, "build/shell-test/zel-container");
+// The program as shipped, with the real page, built by scripts/build.
+export const releaseExecutable = join(repository, "build/zel-container");
 export const title = "Zel Container";
 export const identifier = "dev.zel.container";
 
@@ -110,13 +112,14 @@ export class Shell {
     child.stderr.on("data", (chunk) => (this.stderr += chunk));
   }
 
-  // `prepare(dataFolder, home)` may lay out files before the program starts.
-  static async launch(display, { prepare } = {}) {
+  // `prepare(dataFolder, home)` may lay out files before the program starts; `program` is the
+  // executable to run, the build with the check page unless told otherwise.
+  static async launch(display, { prepare, program = executable } = {}) {
     const home = await mkdtemp(join(tmpdir(), "zel-shell-test-"));
     await mkdir(join(home, "data", identifier), { recursive: true, mode: 0o700 });
     if (prepare) await prepare(join(home, "data", identifier), home);
     const env = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, "data") };
-    const child = track(spawn(executable, [], { env, stdio: ["ignore", "pipe", "pipe"] }));
+    const child = track(spawn(program, [], { env, stdio: ["ignore", "pipe", "pipe"] }));
     return new Shell(display, child, home);
   }
 
