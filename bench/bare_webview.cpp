@@ -1,6 +1,7 @@
 // The floor for start-up: a GTK window filled by a WebKitWebView that loads an empty page from a
 // custom scheme in memory. The page's load event time (epoch ms, the same JavaScript timestamp the
-// shell's start-up page takes) is written to the file named by the first argument.
+// shell's start-up page takes) is written to the file named by the first argument; the time two
+// animation frames later (painted), to the file named by the second, if given.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,8 +12,11 @@ namespace {
 
 constexpr char page[] =
     "<!doctype html><html><head><meta charset=\"utf-8\"><script>"
-    "addEventListener('load', () => webkit.messageHandlers.loaded.postMessage("
-    "(performance.timeOrigin + performance.now()).toFixed(1)));"
+    "const now = () => (performance.timeOrigin + performance.now()).toFixed(1);"
+    "addEventListener('load', () => {"
+    "  webkit.messageHandlers.loaded.postMessage(now());"
+    "  requestAnimationFrame(() => requestAnimationFrame(() => webkit.messageHandlers.painted.postMessage(now())));"
+    "});"
     "</script></head><body></body></html>";
 
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
@@ -21,7 +25,7 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
-void on_loaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer out_path) {
+void write_time(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer out_path) {
   g_autofree char* at = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   g_file_set_contents(static_cast<const char*>(out_path), at, -1, nullptr);
 }
@@ -29,8 +33,8 @@ void on_loaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_webview <file for the load event time>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: bare_webview <file for the load event time> [file for the painted time]\n");
     return 2;
   }
   gtk_init(&argc, &argv);
@@ -39,7 +43,9 @@ int main(int argc, char** argv) {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler(content, "loaded");
-  g_signal_connect(content, "script-message-received::loaded", G_CALLBACK(on_loaded), argv[1]);
+  g_signal_connect(content, "script-message-received::loaded", G_CALLBACK(write_time), argv[1]);
+  webkit_user_content_manager_register_script_message_handler(content, "painted");
+  if (argc == 3) g_signal_connect(content, "script-message-received::painted", G_CALLBACK(write_time), argv[2]);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
