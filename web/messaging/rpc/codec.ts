@@ -1,0 +1,56 @@
+import { fromUint8Array, toUint8Array } from 'js-base64';
+import { BUFFER_PREFIX, type FunctionRef } from './protocol';
+
+/** True for a raw byte buffer (not a view on one); checked by tag so buffers of other frames count. */
+export function isBuffer(value: unknown): value is ArrayBuffer {
+  return Object.prototype.toString.call(value) === '[object ArrayBuffer]';
+}
+
+export function bufferEncode(buffer: ArrayBuffer): string {
+  return fromUint8Array(new Uint8Array(buffer));
+}
+
+/** Decodes to a raw buffer, so that bytes received can be sent on unchanged. */
+export function bufferDecode(text: string): ArrayBuffer {
+  const bytes = toUint8Array(text);
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
+// Values nested deeper than this are left as they are: a hostile message cannot exhaust the stack,
+// and a circular value sent by mistake fails in the transport instead of here.
+const MAX_DEPTH = 64;
+
+type Visit = (value: unknown) => unknown;
+
+/** Walks arrays and objects, replacing in place each member for which `visit` gives another value. */
+function walk(value: unknown, visit: Visit, depth = 0): unknown {
+  const replaced = visit(value);
+  if (replaced !== value || depth >= MAX_DEPTH || typeof value !== 'object' || value === null) return replaced;
+  const record = value as Record<string, unknown>;
+  for (const key of Object.keys(record)) {
+    const member = walk(record[key], visit, depth + 1);
+    // defineProperty, because a member named "__proto__" must stay a member, not become the prototype.
+    if (member !== record[key]) Object.defineProperty(record, key, { value: member, writable: true, enumerable: true, configurable: true });
+  }
+  return value;
+}
+
+export function isFunctionRef(value: unknown): value is FunctionRef {
+  return typeof value === 'object' && value !== null && (value as FunctionRef)['@func'] === '1.0' && 'hash' in value;
+}
+
+/** Outgoing form: functions by reference (`register` gives their hash), buffers as Base64 text. */
+export function encode(value: unknown, register: (fn: Function) => string): unknown {
+  return walk(value, (v) => {
+    if (typeof v === 'function') return { '@func': '1.0', hash: register(v) } satisfies FunctionRef;
+    return isBuffer(v) ? BUFFER_PREFIX + bufferEncode(v) : v;
+  });
+}
+
+/** Incoming form: function references become callables made by `proxy`, Base64 text becomes buffers. */
+export function decode(value: unknown, proxy: (ref: FunctionRef) => Function): unknown {
+  return walk(value, (v) => {
+    if (isFunctionRef(v)) return proxy(v);
+    return typeof v === 'string' && v.startsWith(BUFFER_PREFIX) ? bufferDecode(v.slice(BUFFER_PREFIX.length)) : v;
+  });
+}

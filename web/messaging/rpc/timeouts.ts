@@ -1,0 +1,41 @@
+import { randomId } from './randomId';
+
+/** One table for every peer of the page, served by a single timer, so a time-out fires up to one tick late. */
+export const TICK_MS = 500;
+
+interface Entry {
+  expires: number;
+  callback: () => void;
+}
+
+const entries = new Map<string, Entry>();
+let timer: ReturnType<typeof setInterval> | undefined;
+
+function tick(): void {
+  const now = Date.now();
+  for (const [id, entry] of entries) {
+    if (entry.expires > now) continue;
+    entries.delete(id);
+    entry.callback();
+  }
+  stopWhenIdle();
+}
+
+function stopWhenIdle(): void {
+  if (entries.size > 0 || timer === undefined) return;
+  clearInterval(timer);
+  timer = undefined;
+}
+
+/** Runs `callback` once `ms` milliseconds have passed; returns the entry id for `removeTimeout`. */
+export function addTimeout(ms: number, callback: () => void): string {
+  const id = randomId(8);
+  entries.set(id, { expires: Date.now() + ms, callback });
+  timer ??= setInterval(tick, TICK_MS);
+  return id;
+}
+
+export function removeTimeout(id: string): void {
+  entries.delete(id);
+  stopWhenIdle();
+}
