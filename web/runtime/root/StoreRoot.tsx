@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { followGatewaySettings } from '../../messaging/gateway';
 import { getLogger, store } from '../store';
 import { openHomeScreen } from './load';
 
@@ -11,5 +12,6 @@ export function StoreRoot() {
     store.loadConfiguration().catch((error: unknown) => logger.error('loadConfiguration failed', error));
     return remove;
   }, []);
+  useEffect(followGatewaySettings, []);
   return null;
 }

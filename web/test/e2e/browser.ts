@@ -33,6 +33,24 @@ export async function servePage(folder = distFolder): Promise<PageServer> {
     response.writeHead(200, { 'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream' });
     createReadStream(file).pipe(response);
   });
+  return listen(server);
+}
+
+/** Serves fixed files, each at its own path; any other path is not found. */
+export async function serveFiles(files: Record<string, string>): Promise<PageServer> {
+  const server: Server = createServer((request, response) => {
+    const file = files[new URL(request.url ?? '/', 'http://x').pathname];
+    if (!file) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  return listen(server);
+}
+
+async function listen(server: Server): Promise<PageServer> {
   await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
   const { port } = server.address() as AddressInfo;
   return {

@@ -1,0 +1,95 @@
+import { isRecord, type JsonRecord, type Layouts, type OptionsRecord } from '../../runtime/store';
+
+/** A gateway message or answer that lacks a member or has one of the wrong type. */
+export class AnswerShapeError extends Error {
+  override readonly name = 'AnswerShapeError';
+}
+
+export interface Authorization {
+  containerId: string;
+  token: string;
+  mqttAddress: string;
+  /** Every other member of the answer. */
+  params: JsonRecord;
+}
+
+export const PART_NAMES = ['apps', 'config', 'layouts', 'options'] as const;
+export type PartName = (typeof PART_NAMES)[number];
+
+export interface StateNotice {
+  baseUrl?: unknown;
+  apps?: unknown;
+  config?: unknown;
+  layouts?: unknown;
+  options?: unknown;
+}
+
+export interface StateAnswer {
+  apps?: Record<string, string>;
+  appsUri?: string;
+  config?: JsonRecord;
+  layouts?: Layouts;
+  options?: OptionsRecord;
+}
+
+function record(value: unknown, what: string): JsonRecord {
+  if (!isRecord(value)) throw new AnswerShapeError(`${what} is not an object`);
+  return value;
+}
+
+function text(value: unknown, what: string): string {
+  if (typeof value !== 'string' || value === '') throw new AnswerShapeError(`${what} is not a non-empty text`);
+  return value;
+}
+
+function recordOf<T>(value: unknown, what: string, check: (entry: unknown, what: string) => T): Record<string, T> {
+  const entries = Object.entries(record(value, what)).map(([key, entry]) => [key, check(entry, `${what}.${key}`)]);
+  return Object.fromEntries(entries);
+}
+
+function optional<T>(value: unknown, read: (value: unknown) => T): T | undefined {
+  return value === undefined ? undefined : read(value);
+}
+
+/** The answer of "Matrix.authorize"; the container ID is the second "/"-separated segment of `matrixId`. */
+export function readAuthorization(answer: unknown): Authorization {
+  const { matrixId, matrixToken, mqttAddress, ...params } = record(answer, 'the authorization answer');
+  const containerId = text(matrixId, 'matrixId').split('/')[1];
+  if (!containerId) throw new AnswerShapeError('matrixId has no container segment');
+  return {
+    containerId,
+    token: text(matrixToken, 'matrixToken'),
+    mqttAddress: text(mqttAddress, 'mqttAddress'),
+    params,
+  };
+}
+
+/** The answer of "Matrix.refreshToken". */
+export function readDeviceToken(answer: unknown): string {
+  return text(record(answer, 'the token answer').deviceToken, 'deviceToken');
+}
+
+/** The parts a "PLIM.stateChanged" notice flags, in the order they are requested. */
+export function changedParts(notice: StateNotice): PartName[] {
+  return PART_NAMES.filter((name) => Boolean(notice[name]));
+}
+
+export function readStateNotice(params: unknown): StateNotice {
+  return record(params, 'the state notice');
+}
+
+export function readBaseUrl(notice: StateNotice): string {
+  return text(notice.baseUrl, 'baseUrl');
+}
+
+/** The HTTP state answer; every member it has must be of its part's form. */
+export function readStateAnswer(answer: unknown): StateAnswer {
+  const { apps, appsUri, config, layouts, options } = record(answer, 'the state answer');
+  return {
+    apps: optional(apps, (value) => recordOf(value, 'apps', text)),
+    appsUri: optional(appsUri, (value) => text(value, 'appsUri')),
+    config: optional(config, (value) => record(value, 'config')),
+    layouts: optional(layouts, (value) => recordOf(value, 'layouts', record)),
+    options: optional(options, (value) => recordOf(value, 'options', record)),
+  };
+}

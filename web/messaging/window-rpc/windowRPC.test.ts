@@ -1,0 +1,248 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { RPCError } from '../rpc';
+import { bindFrame } from './bindFrame';
+import { WindowRPC } from './windowRPC';
+
+type Listener = (event: { data: unknown; source: unknown }) => void;
+
+/** A frame's window that records what is posted to it, and the runtime's window that hands out its messages. */
+function fakeWindows() {
+  const listeners = new Set<Listener>();
+  const received: any[] = [];
+  const frame = { postMessage: vi.fn((text: string, _origin: string) => void received.push(JSON.parse(text))) };
+  const host = {
+    addEventListener: (_: string, listener: Listener) => void listeners.add(listener),
+    removeEventListener: (_: string, listener: Listener) => void listeners.delete(listener),
+  };
+  const deliver = (data: unknown, source: unknown = frame) => listeners.forEach((listener) => listener({ data, source }));
+  return { frame, host, listeners, deliver, posted: () => received };
+}
+
+function boundPeer() {
+  const windows = fakeWindows();
+  const logger = { error: vi.fn() };
+  const rpc = new WindowRPC({ logger });
+  const unbind = bindFrame(rpc, windows.frame as unknown as Window, windows.host as unknown as Window);
+  return { rpc, logger, unbind, ...windows };
+}
+
+/** The event `onMessage` sees for data posted by `source`. */
+const from = (source: unknown, data: unknown) => ({ data, source }) as MessageEvent;
+const request = (method: string, params: unknown = [], id = 'r1') => ({ message: 'window-rpc', context: { jsonrpc: '2.0', method, params, id } });
+const realImmediate = setImmediate;
+const settle = () => new Promise((done) => realImmediate(done));
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: 1_000_000 });
+});
+
+afterEach(() => {
+  // Drains the shared time-out table so its timer stops before the next test.
+  vi.advanceTimersByTime(10_000);
+  vi.useRealTimers();
+});
+
+describe('sending', () => {
+  it('queues while no frame is bound and posts the queue in order, as envelope texts, once bound', () => {
+    const rpc = new WindowRPC();
+    rpc.notify('updateParams', [{ a: 1 }]);
+    rpc.notify('updateGlobals', ['clock', 2]);
+    expect(rpc.messageQueue).toHaveLength(2);
+
+    const { frame } = fakeWindows();
+    bindFrame(rpc, frame as unknown as Window, fakeWindows().host as unknown as Window);
+    expect(frame.postMessage.mock.calls).toEqual([
+      [JSON.stringify({ message: 'window-rpc', context: { jsonrpc: '2.0', method: 'updateParams', params: [{ a: 1 }] } }), '*'],
+      [JSON.stringify({ message: 'window-rpc', context: { jsonrpc: '2.0', method: 'updateGlobals', params: ['clock', 2] } }), '*'],
+    ]);
+    expect(rpc.messageQueue).toEqual([]);
+  });
+
+  it('queues again after unbinding, and is then not ready', async () => {
+    const { rpc, unbind, frame } = boundPeer();
+    unbind();
+    await expect(rpc.call('getParams')).rejects.toThrow('RPC is not ready yet');
+    rpc.setReady(true);
+    rpc.notify('later');
+    expect(frame.postMessage).not.toHaveBeenCalled();
+    expect(rpc.messageQueue).toHaveLength(1);
+  });
+
+  it('reports a post that fails, drops that message and goes on with the next', () => {
+    const { rpc, logger, posted, frame } = boundPeer();
+    frame.postMessage.mockImplementationOnce(() => {
+      throw new Error('frame gone');
+    });
+    rpc.notify('lost');
+    rpc.notify('kept');
+    expect(logger.error).toHaveBeenCalledWith(expect.any(String), new Error('frame gone'));
+    expect(posted().map((m) => m.context.method)).toEqual(['kept']);
+  });
+
+  it('reports a message that cannot be written as JSON instead of throwing', () => {
+    const { rpc, logger, posted } = boundPeer();
+    expect(() => rpc.notify('big', [10n])).not.toThrow();
+    expect(logger.error).toHaveBeenCalledTimes(1);
+    expect(posted()).toEqual([]);
+  });
+});
+
+describe('ping and pong', () => {
+  it('answers every ping with its own pong and runs the ready callbacks each time', () => {
+    const { rpc, deliver, posted } = boundPeer();
+    const ready = vi.fn();
+    rpc.whenReady(ready);
+    deliver({ ping: true });
+    vi.advanceTimersByTime(5000);
+    deliver(JSON.stringify({ ping: true }));
+    expect(posted()).toEqual([{ pong: true }, { pong: true }]);
+    expect(ready).toHaveBeenCalledTimes(2);
+  });
+
+  it('becomes ready again at a ping after being set not ready', async () => {
+    const { rpc, frame } = boundPeer();
+    rpc.setReady(false);
+    const ready = rpc.whenReady();
+    expect(rpc.onMessage(from(frame, { ping: true }))).toBe(true);
+    vi.advanceTimersByTime(0);
+    await expect(ready).resolves.toBeUndefined();
+  });
+});
+
+describe('receiving', () => {
+  it.each([
+    ['"root." stripped', 'root.navigate', 'navigate'],
+    ['no prefix', 'navigate', 'navigate'],
+    ['"root." stripped once only', 'root.root.navigate', 'root.navigate'],
+    ['a "root" without the dot kept', 'rootnavigate', 'rootnavigate'],
+  ])('hands a method with %s to its handler', async (_, sent, served) => {
+    const { rpc, frame, posted } = boundPeer();
+    rpc.on(served, (to: string) => `went to ${to}`);
+    await rpc.onMessage(from(frame, request(sent, ['home'])));
+    expect(posted()).toEqual([{ message: 'window-rpc', context: { jsonrpc: '2.0', result: 'went to home', id: 'r1' } }]);
+  });
+
+  it.each([
+    ['a ping', { ping: true }, true, true],
+    ['a ping as text', '{"ping":true}', true, true],
+    ['an envelope', request('nothing'), 'promise', true],
+    ['an object of another kind', { hello: 1 }, false, true],
+    ['a pong', { pong: true }, false, true],
+    ['text that does not parse', 'not json', false, true],
+    ['JSON text that is no object', '42', false, false],
+    ['a number', 42, false, false],
+    ['an array', [1, 2], false, false],
+    ['no data', null, false, false],
+    ['empty text', '', false, false],
+  ])('takes %s: result %s, counted for feedAt %s', async (_, data, result, counted) => {
+    const { rpc, frame } = boundPeer();
+    expect(rpc.feedAt).toBeUndefined();
+    const outcome = rpc.onMessage(from(frame, data));
+    await outcome;
+    expect(outcome instanceof Promise ? 'promise' : outcome).toBe(result);
+    expect(rpc.feedAt).toBe(counted ? Date.now() : undefined);
+  });
+
+  it('sets feedAt to the time of the latest message', () => {
+    const { rpc, frame } = boundPeer();
+    rpc.onMessage(from(frame, { ping: true }));
+    vi.advanceTimersByTime(1234);
+    rpc.onMessage(from(frame, { other: true }));
+    expect(rpc.feedAt).toBe(1_000_000 + 1234);
+  });
+
+  it('ignores everything while no frame is bound', () => {
+    const { rpc, unbind, frame, deliver } = boundPeer();
+    unbind();
+    expect(rpc.onMessage(from(frame, { ping: true }))).toBe(false);
+    deliver({ ping: true });
+    expect(frame.postMessage).not.toHaveBeenCalled();
+    expect(rpc.feedAt).toBeUndefined();
+  });
+});
+
+describe('a frame that is not the bound one', () => {
+  it('is not heard: no pong, no handler, no feedAt, no readiness', async () => {
+    const { rpc, deliver, frame } = boundPeer();
+    const hostile = { postMessage: vi.fn() };
+    const handler = vi.fn();
+    rpc.on('Storage.setJSON', handler);
+    rpc.setReady(false);
+    deliver({ ping: true }, hostile);
+    deliver(request('root.Storage.setJSON', ['key', 'stolen']), hostile);
+    deliver(JSON.stringify(request('Storage.setJSON', ['key', 'stolen'])), hostile);
+    deliver({ ping: true }, null);
+    await settle();
+    expect(handler).not.toHaveBeenCalled();
+    expect(frame.postMessage).not.toHaveBeenCalled();
+    expect(hostile.postMessage).not.toHaveBeenCalled();
+    expect(rpc.feedAt).toBeUndefined();
+    expect(rpc._options.ready).toBe(false);
+  });
+});
+
+describe('hostile messages from the bound frame', () => {
+  const depth = 100_000;
+  it.each([
+    ['text that is not JSON', '{"message":'],
+    ['a context that is not JSON', { message: 'window-rpc', context: '{"jsonrpc":' }],
+    ['a context that is null', { message: 'window-rpc', context: null }],
+    ['a method that is not a string', { message: 'window-rpc', context: { jsonrpc: '2.0', method: { startsWith: 1 }, id: 'r1' } }],
+    ['an id that is an object', { message: 'window-rpc', context: { jsonrpc: '2.0', method: 'nope', id: { a: 1 } } }],
+    ['deeply nested text', `${'['.repeat(depth)}${']'.repeat(depth)}`],
+    ['deeply nested params', `{"message":"window-rpc","context":{"jsonrpc":"2.0","method":"echo","params":[${'['.repeat(depth)}${']'.repeat(depth)}]}}`],
+    ['a "__proto__" member', '{"message":"window-rpc","__proto__":{"ping":true},"context":{"jsonrpc":"2.0","method":"echo","params":{"__proto__":{"polluted":1}}}}'],
+    ['a function reference with a strange hash', request('echo', [{ '@func': '1.0', hash: { toString: null } }])],
+  ])('%s is survived, and the peer keeps working', async (_, data) => {
+    const { rpc, frame, deliver, logger, posted } = boundPeer();
+    rpc.on('echo', () => 'echoed');
+    expect(() => deliver(data)).not.toThrow();
+    await settle();
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+    expect(logger.error).not.toHaveBeenCalled();
+
+    posted().length = 0;
+    await rpc.onMessage(from(frame, request('echo')));
+    expect(posted()).toEqual([{ message: 'window-rpc', context: { jsonrpc: '2.0', result: 'echoed', id: 'r1' } }]);
+  });
+
+  it('reports a handler that fails locally instead of leaving the failure unhandled', async () => {
+    const { rpc, deliver, logger, posted } = boundPeer();
+    rpc.on('broken', () => {
+      throw new TypeError('bug');
+    });
+    rpc.on('refused', () => {
+      throw new RPCError('no', 7);
+    });
+    deliver(request('broken'));
+    deliver(request('refused', [], 'r2'));
+    await settle();
+    expect(logger.error).toHaveBeenCalledWith(expect.any(String), new TypeError('bug'));
+    expect(posted()).toEqual([{ message: 'window-rpc', context: { jsonrpc: '2.0', error: { code: 7, message: 'no' }, id: 'r2' } }]);
+  });
+});
+
+describe('release', () => {
+  it('runs every release effect once, in order, even past one that fails, then stops posting', () => {
+    const { rpc, logger, frame } = boundPeer();
+    const order: string[] = [];
+    rpc.whenRelease(() => order.push('params'), () => {
+      throw new Error('already gone');
+    });
+    rpc.whenRelease(() => order.push('bus'));
+    rpc.release();
+    rpc.release();
+    expect(order).toEqual(['params', 'bus']);
+    expect(logger.error).toHaveBeenCalledWith(expect.any(String), new Error('already gone'));
+    rpc.notify('after');
+    expect(frame.postMessage).not.toHaveBeenCalled();
+    expect(rpc.messageQueue).toHaveLength(1);
+  });
+
+  it('unbinding removes the window listener it added', () => {
+    const { unbind, listeners } = boundPeer();
+    expect(listeners.size).toBe(1);
+    unbind();
+    expect(listeners.size).toBe(0);
+  });
+});
