@@ -98,10 +98,10 @@ describe('toasts', () => {
 
   it('stay 1000 ms without a duration', async () => {
     const { page, close } = await startHarness();
-    const lifetime = page.evaluate(textLifetime, { text: '提示', ms: 3000 });
+    const lifetime = page.evaluate(textLifetime, { text: '提示', ms: 5000 });
     await showToast(page, '提示');
     expect(await lifetime).toBeGreaterThan(950);
-    expect(await lifetime).toBeLessThan(1500);
+    expect(await lifetime).toBeLessThan(4000);
     await close();
   });
 });

@@ -1,14 +1,15 @@
 // Functions that run in the page (page.evaluate) to watch what the root view draws.
 
-/** The left edge of the first element matching the selector, every animation frame for `ms`. */
-export function sampleLeft({ selector, ms }: { selector: string; ms: number }): Promise<number[]> {
+/** The left edge of the first element matching the selector, every animation frame until it
+ * reaches `until` (or `ms` pass, on a slow machine). */
+export function sampleLeft({ selector, until, ms }: { selector: string; until: number; ms: number }): Promise<number[]> {
   return new Promise((done) => {
     const lefts: number[] = [];
     const start = performance.now();
     const frame = () => {
       const element = document.querySelector(selector);
       if (element) lefts.push(Math.round(element.getBoundingClientRect().left));
-      if (performance.now() - start < ms) requestAnimationFrame(frame);
+      if (lefts.at(-1) !== until && performance.now() - start < ms) requestAnimationFrame(frame);
       else done(lefts);
     };
     requestAnimationFrame(frame);
