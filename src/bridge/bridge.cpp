@@ -17,7 +17,7 @@ OperationResult run_command(const CommandHandler& commands, const json& args) {
 }  // namespace
 
 Bridge::Bridge(FileOperations files, CommandHandler commands, unsigned worker_threads)
-    : files_(std::move(files)), commands_(std::move(commands)), workers_(worker_threads) {}
+    : files_(std::move(files)), archives_(files_.scope()), commands_(std::move(commands)), workers_(worker_threads) {}
 
 void Bridge::handle(platform::Window& window, std::string_view message) {
   auto request = parse_request(message);
@@ -28,7 +28,9 @@ void Bridge::handle(platform::Window& window, std::string_view message) {
   const auto answer = [&](const OperationResult& result) { window.send_to_page(reply_message(request->id, result)); };
   const std::string& operation = request->operation;
   if (operation.empty()) return answer(std::unexpected("malformed bridge request"));
-  if (FileOperations::handles(operation)) return run_on_worker(window, std::move(*request));
+  if (FileOperations::handles(operation) || ArchiveOperations::handles(operation)) {
+    return run_on_worker(window, std::move(*request));
+  }
   if (operation == "run-command") return answer(run_command(commands_, request->args));
   if (is_window_operation(operation)) return answer(run_window_operation(window, operation, request->args));
   answer(std::unexpected("operation " + operation + " not found"));
@@ -36,7 +38,9 @@ void Bridge::handle(platform::Window& window, std::string_view message) {
 
 void Bridge::run_on_worker(platform::Window& window, Request request) {
   workers_.submit([this, &window, request = std::move(request)] {
-    std::string reply = reply_message(request.id, files_.run(request.operation, request.args));
+    const auto& [id, operation, args] = request;
+    const bool archive_work = ArchiveOperations::handles(operation);
+    std::string reply = reply_message(id, archive_work ? archives_.run(operation, args) : files_.run(operation, args));
     window.post([&window, reply = std::move(reply)] { window.send_to_page(reply); });
   });
 }

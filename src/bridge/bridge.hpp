@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "bridge/archive_operations.hpp"
 #include "bridge/file_operations.hpp"
 #include "bridge/protocol.hpp"
 #include "bridge/worker_pool.hpp"
@@ -14,7 +15,7 @@ namespace zel::bridge {
 using CommandHandler = std::function<OperationResult(std::string_view name, const json& args)>;
 
 /// @brief The shell's side of the bridge: answers the page's requests and sends it events.
-/// Call from the event loop thread; file work runs on worker threads and is answered through the loop.
+/// Call from the event loop thread; file and archive work runs on worker threads and is answered through the loop.
 class Bridge {
  public:
   Bridge(FileOperations files, CommandHandler commands, unsigned worker_threads = 4);
@@ -25,6 +26,7 @@ class Bridge {
   void run_on_worker(platform::Window& window, Request request);
 
   FileOperations files_;
+  ArchiveOperations archives_;
   CommandHandler commands_;
   WorkerPool workers_;  // last: its threads end before the members they use
 };

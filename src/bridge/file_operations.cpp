@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "common/utf8.hpp"
+#include "files/write_all.hpp"
 
 namespace zel::bridge {
 namespace fs = std::filesystem;
@@ -23,7 +24,6 @@ std::unexpected<std::string> failure(std::string_view what, const std::string& p
 std::unexpected<std::string> failure(std::string_view what, const std::string& path, int error_number) {
   return failure(what, path, std::error_code(error_number, std::generic_category()));
 }
-
 
 OperationResult read_text_file(const fs::path& path, const std::string& shown) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -47,23 +47,13 @@ OperationResult read_text_file(const fs::path& path, const std::string& shown) {
   return text;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Writes a sibling temporary file and renames it over the target, so readers and crashes only ever
 // see the old document or the whole new one.
 OperationResult write_text_file(const fs::path& path, const std::string& shown, const std::string& text) {
   std::string temporary = path.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return failure("failed to write file", shown, errno);
-  const bool written = ::fchmod(fd, private_file) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, private_file) == 0 && files::write_all(fd, text) && ::fsync(fd) == 0;
   const int write_error = errno;
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -119,6 +109,15 @@ constexpr std::array operations{"data-folder-path", "read-text-file", "write-tex
 
 }  // namespace
 
+std::expected<fs::path, std::string> scoped_path(const files::PathScope& scope, const std::string& shown) {
+  const auto path = scope.check(shown);
+  if (path) return *path;
+  if (path.error() == files::ScopeError::traversal) {
+    return std::unexpected("cannot traverse directory, rewrite the path without the use of `../`");
+  }
+  return std::unexpected("path not allowed on the configured scope: " + shown);
+}
+
 bool FileOperations::handles(std::string_view operation) {
   return std::ranges::find(operations, operation) != operations.end();
 }
@@ -127,13 +126,8 @@ OperationResult FileOperations::run(std::string_view operation, const json& args
   if (operation == "data-folder-path") return scope_.root().string();
   const auto shown = string_argument(args, "path");
   if (!shown) return std::unexpected(shown.error());
-  const auto path = scope_.check(*shown);
-  if (!path) {
-    if (path.error() == files::ScopeError::traversal) {
-      return std::unexpected("cannot traverse directory, rewrite the path without the use of `../`");
-    }
-    return std::unexpected("path not allowed on the configured scope: " + *shown);
-  }
+  const auto path = scoped_path(scope_, *shown);
+  if (!path) return std::unexpected(path.error());
   if (operation == "read-text-file") return read_text_file(*path, *shown);
   if (operation == "exists") return path_exists(*path);
   if (operation == "read-folder") return read_folder(*path, *shown);

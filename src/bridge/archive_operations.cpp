@@ -1,0 +1,283 @@
+#include "bridge/archive_operations.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "bridge/file_operations.hpp"
+#include "files/write_all.hpp"
+
+namespace zel::bridge {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr mode_t private_folder = 0700;
+constexpr mode_t private_file = 0600;
+
+using Status = std::expected<void, std::string>;
+
+std::unexpected<std::string> refusal(std::string reason) { return std::unexpected(std::move(reason)); }
+std::unexpected<std::string> system_failure(int error) {
+  return refusal(std::error_code(error, std::generic_category()).message());
+}
+
+OperationResult failure(std::string_view what, const std::string& shown, const std::string& reason) {
+  return std::unexpected(std::string(what) + " `" + shown + "`: " + reason);
+}
+
+std::string size_refusal(std::uint64_t limit) { return "larger than the limit of " + std::to_string(limit) + " bytes"; }
+
+// The path without a trailing separator, so that a sibling can be named by appending to it.
+fs::path without_trailing_separator(const fs::path& path) { return path.has_filename() ? path : path.parent_path(); }
+
+struct ArchiveFree {
+  void operator()(archive* reader) const { archive_read_free(reader); }
+};
+using ArchiveReader = std::unique_ptr<archive, ArchiveFree>;
+
+std::string reader_error(archive* reader) {
+  const char* text = archive_error_string(reader);
+  return text ? text : "damaged archive";
+}
+
+// Only plain files and folders whose names stay below the target are unpacked.
+std::expected<fs::path, std::string> entry_path(archive_entry* entry) {
+  const char* raw = archive_entry_pathname(entry);
+  const std::string name = raw ? raw : "";
+  const fs::path path(name);
+  if (name.empty() || path.is_absolute()) return refusal("entry `" + name + "` is not a relative path");
+  if (std::ranges::find(path, "..") != path.end()) return refusal("entry `" + name + "` leaves the target folder");
+  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) return refusal("entry `" + name + "` is a link");
+  const auto type = archive_entry_filetype(entry);
+  if (type != AE_IFREG && type != AE_IFDIR) return refusal("entry `" + name + "` is neither a file nor a folder");
+  return path;
+}
+
+Status create_folders(const fs::path& root, const fs::path& relative) {
+  fs::path partial = root;
+  for (const auto& part : relative) {
+    if (part.empty() || part == ".") continue;
+    partial /= part;
+    if (::mkdir(partial.c_str(), private_folder) != 0 && errno != EEXIST) return system_failure(errno);
+  }
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(partial, error))) return system_failure(ENOTDIR);
+  return {};
+}
+
+Status copy_entry_data(archive* reader, int fd, std::uint64_t& budget, std::uint64_t limit) {
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const la_ssize_t count = archive_read_data(reader, buffer.data(), buffer.size());
+    if (count == 0) return {};
+    if (count < 0) return refusal(reader_error(reader));
+    const auto size = static_cast<std::size_t>(count);
+    if (size > budget) return refusal("unpacked contents are " + size_refusal(limit));
+    budget -= size;
+    if (!files::write_all(fd, {buffer.data(), size})) return system_failure(errno);
+  }
+}
+
+Status unpack_file(archive* reader, const fs::path& file, std::uint64_t& budget, std::uint64_t limit) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file);
+  if (fd < 0) return system_failure(errno);
+  Status status = copy_entry_data(reader, fd, budget, limit);
+  if (status && ::fsync(fd) != 0) status = system_failure(errno);
+  ::close(fd);
+  return status;
+}
+
+Status unpack(archive* reader, const fs::path& folder, std::uint64_t limit) {
+  std::uint64_t budget = limit;
+  archive_entry* entry = nullptr;
+  int read = ARCHIVE_OK;
+  while ((read = archive_read_next_header(reader, &entry)) != ARCHIVE_EOF) {
+    if (read < ARCHIVE_WARN) return refusal(reader_error(reader));
+    const auto relative = entry_path(entry);
+    if (!relative) return std::unexpected(relative.error());
+    const bool is_folder = archive_entry_filetype(entry) == AE_IFDIR;
+    Status status = create_folders(folder, is_folder ? *relative : relative->parent_path());
+    if (status && !is_folder) status = unpack_file(reader, folder / *relative, budget, limit);
+    if (!status) return status;
+  }
+  return {};
+}
+
+Status unpack_file_at(const fs::path& path, const fs::path& folder, std::uint64_t limit) {
+  const ArchiveReader reader(archive_read_new());
+  if (!reader) return system_failure(ENOMEM);
+  // The central directory at the end is the archive's own list of entries; reading it first also
+  // refuses an archive that was cut short after its last entry.
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+    return refusal(reader_error(reader.get()));
+  }
+  return unpack(reader.get(), folder, limit);
+}
+
+// The old folder, if any, ends up at `temporary`, for the caller to remove.
+Status swap_into_place(const fs::path& temporary, const fs::path& target, bool target_exists) {
+  const int swapped = target_exists
+                          ? ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
+                          : ::rename(temporary.c_str(), target.c_str());
+  if (swapped != 0) return system_failure(errno);
+  return {};
+}
+
+Status unzip_into(const fs::path& archive_path, const fs::path& target, std::uint64_t limit) {
+  std::error_code error;
+  const auto found = fs::symlink_status(target, error);
+  const bool target_exists = fs::exists(found);
+  if (target_exists && !fs::is_directory(found)) return system_failure(ENOTDIR);
+  std::string temporary = target.string() + ".tmp-XXXXXX";
+  if (!::mkdtemp(temporary.data())) return system_failure(errno);
+  Status result = unpack_file_at(archive_path, temporary, limit);
+  if (result) result = swap_into_place(temporary, target, target_exists);
+  fs::remove_all(temporary, error);
+  return result;
+}
+
+OperationResult unzip(const files::PathScope& scope, const json& args, const ArchiveLimits& limits) {
+  const auto shown_path = string_argument(args, "path");
+  if (!shown_path) return std::unexpected(shown_path.error());
+  const auto shown_target = string_argument(args, "target");
+  if (!shown_target) return std::unexpected(shown_target.error());
+  const auto path = scoped_path(scope, *shown_path);
+  if (!path) return std::unexpected(path.error());
+  const auto target = scoped_path(scope, *shown_target);
+  if (!target) return std::unexpected(target.error());
+  const fs::path folder = without_trailing_separator(*target);
+  std::error_code error;
+  if (fs::equivalent(folder, scope.root(), error)) {
+    return failure("failed to unzip", *shown_path, "cannot replace the data folder");
+  }
+  const auto unzipped = unzip_into(*path, folder, limits.unpacked_bytes);
+  if (!unzipped) return failure("failed to unzip", *shown_path, unzipped.error());
+  return nullptr;
+}
+
+struct CurlCleanup {
+  void operator()(CURL* transfer) const { curl_easy_cleanup(transfer); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+Status check_scheme(const std::string& url) {
+  const std::unique_ptr<CURLU, CurlCleanup> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    return refusal("not a URL");
+  }
+  char* scheme = nullptr;
+  curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+  const std::string name = scheme ? scheme : "";
+  curl_free(scheme);
+  if (name != "http" && name != "https") return refusal("only http and https URLs can be downloaded");
+  return {};
+}
+
+struct Sink {
+  int fd;
+  std::uint64_t budget;
+  bool too_large = false;
+  int write_error = 0;
+};
+
+std::size_t write_body(char* data, std::size_t, std::size_t count, void* user) {
+  auto& sink = *static_cast<Sink*>(user);
+  if (count > sink.budget) {
+    sink.too_large = true;
+    return 0;
+  }
+  sink.budget -= count;
+  if (!files::write_all(sink.fd, {data, count})) {
+    sink.write_error = errno;
+    return 0;
+  }
+  return count;
+}
+
+void set_transfer_options(CURL* transfer, const std::string& url, const ArchiveLimits& limits) {
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(limits.download_time).count();
+  curl_easy_setopt(transfer, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(transfer, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(transfer, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(transfer, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(transfer, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(transfer, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(transfer, CURLOPT_TIMEOUT_MS, static_cast<long>(milliseconds));
+  curl_easy_setopt(transfer, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.downloaded_bytes));
+}
+
+Status fetch(const std::string& url, int fd, const ArchiveLimits& limits) {
+  const std::unique_ptr<CURL, CurlCleanup> transfer(curl_easy_init());
+  if (!transfer) return system_failure(ENOMEM);
+  std::array<char, CURL_ERROR_SIZE> message{};
+  Sink sink{.fd = fd, .budget = limits.downloaded_bytes};
+  set_transfer_options(transfer.get(), url, limits);
+  curl_easy_setopt(transfer.get(), CURLOPT_WRITEFUNCTION, write_body);
+  curl_easy_setopt(transfer.get(), CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(transfer.get(), CURLOPT_ERRORBUFFER, message.data());
+  const CURLcode code = curl_easy_perform(transfer.get());
+  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) return refusal(size_refusal(limits.downloaded_bytes));
+  if (sink.write_error != 0) return system_failure(sink.write_error);
+  if (code != CURLE_OK) return refusal(message[0] != '\0' ? message.data() : curl_easy_strerror(code));
+  return {};
+}
+
+// Fetches into a sibling temporary file and renames it over `path`, so a failed transfer leaves
+// whatever was there before.
+Status download_to(const std::string& url, const fs::path& path, const ArchiveLimits& limits) {
+  std::string temporary = without_trailing_separator(path).string() + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return system_failure(errno);
+  Status result = ::fchmod(fd, private_file) == 0 ? fetch(url, fd, limits) : system_failure(errno);
+  if (result && ::fsync(fd) != 0) result = system_failure(errno);
+  ::close(fd);
+  if (result && ::rename(temporary.c_str(), path.c_str()) != 0) result = system_failure(errno);
+  if (!result) ::unlink(temporary.c_str());
+  return result;
+}
+
+OperationResult download(const files::PathScope& scope, const json& args, const ArchiveLimits& limits) {
+  const auto url = string_argument(args, "url");
+  if (!url) return std::unexpected(url.error());
+  const auto shown = string_argument(args, "path");
+  if (!shown) return std::unexpected(shown.error());
+  const auto path = scoped_path(scope, *shown);
+  if (!path) return std::unexpected(path.error());
+  if (const auto checked = check_scheme(*url); !checked) return failure("failed to download", *url, checked.error());
+  const auto downloaded = download_to(*url, *path, limits);
+  if (!downloaded) return failure("failed to download", *url, downloaded.error());
+  return nullptr;
+}
+
+constexpr std::array operations{"unzip", "download"};
+
+}  // namespace
+
+ArchiveOperations::ArchiveOperations(files::PathScope scope, ArchiveLimits limits)
+    : scope_(std::move(scope)), limits_(limits) {
+  static std::once_flag curl_ready;
+  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool ArchiveOperations::handles(std::string_view operation) {
+  return std::ranges::find(operations, operation) != operations.end();
+}
+
+OperationResult ArchiveOperations::run(std::string_view operation, const json& args) const {
+  if (operation == "unzip") return unzip(scope_, args, limits_);
+  if (operation == "download") return download(scope_, args, limits_);
+  return std::unexpected("operation " + std::string(operation) + " not found");
+}
+
+}  // namespace zel::bridge
