@@ -14,21 +14,18 @@
 #include <mutex>
 
 #include "bridge/file_operations.hpp"
-#include "files/write_all.hpp"
+#include "files/file_writes.hpp"
 
 namespace zel::bridge {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr mode_t private_folder = 0700;
 constexpr mode_t private_file = 0600;
 
-using Status = std::expected<void, std::string>;
+using Status = files::WriteStatus;
+using files::system_failure;
 
 std::unexpected<std::string> refusal(std::string reason) { return std::unexpected(std::move(reason)); }
-std::unexpected<std::string> system_failure(int error) {
-  return refusal(std::error_code(error, std::generic_category()).message());
-}
 
 OperationResult failure(std::string_view what, const std::string& shown, const std::string& reason) {
   return std::unexpected(std::string(what) + " `" + shown + "`: " + reason);
@@ -62,18 +59,6 @@ std::expected<fs::path, std::string> entry_path(archive_entry* entry) {
   return path;
 }
 
-Status create_folders(const fs::path& root, const fs::path& relative) {
-  fs::path partial = root;
-  for (const auto& part : relative) {
-    if (part.empty() || part == ".") continue;
-    partial /= part;
-    if (::mkdir(partial.c_str(), private_folder) != 0 && errno != EEXIST) return system_failure(errno);
-  }
-  std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(partial, error))) return system_failure(ENOTDIR);
-  return {};
-}
-
 Status copy_entry_data(archive* reader, int fd, std::uint64_t& budget, std::uint64_t limit) {
   std::array<char, 65536> buffer;
   for (;;) {
@@ -105,7 +90,7 @@ Status unpack(archive* reader, const fs::path& folder, std::uint64_t limit) {
     const auto relative = entry_path(entry);
     if (!relative) return std::unexpected(relative.error());
     const bool is_folder = archive_entry_filetype(entry) == AE_IFDIR;
-    Status status = create_folders(folder, is_folder ? *relative : relative->parent_path());
+    Status status = files::make_private_folders(folder, is_folder ? *relative : relative->parent_path());
     if (status && !is_folder) status = unpack_file(reader, folder / *relative, budget, limit);
     if (!status) return status;
   }
@@ -233,18 +218,9 @@ Status fetch(const std::string& url, int fd, const ArchiveLimits& limits) {
   return {};
 }
 
-// Fetches into a sibling temporary file and renames it over `path`, so a failed transfer leaves
-// whatever was there before.
+// A failed transfer leaves whatever was at `path` before.
 Status download_to(const std::string& url, const fs::path& path, const ArchiveLimits& limits) {
-  std::string temporary = without_trailing_separator(path).string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return system_failure(errno);
-  Status result = ::fchmod(fd, private_file) == 0 ? fetch(url, fd, limits) : system_failure(errno);
-  if (result && ::fsync(fd) != 0) result = system_failure(errno);
-  ::close(fd);
-  if (result && ::rename(temporary.c_str(), path.c_str()) != 0) result = system_failure(errno);
-  if (!result) ::unlink(temporary.c_str());
-  return result;
+  return files::replace_file(without_trailing_separator(path), [&](int fd) { return fetch(url, fd, limits); });
 }
 
 OperationResult download(const files::PathScope& scope, const json& args, const ArchiveLimits& limits) {

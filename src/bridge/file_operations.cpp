@@ -8,14 +8,13 @@
 #include <cerrno>
 
 #include "common/utf8.hpp"
-#include "files/write_all.hpp"
+#include "files/file_writes.hpp"
 
 namespace zel::bridge {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t private_folder = 0700;
-constexpr mode_t private_file = 0600;
 
 std::unexpected<std::string> failure(std::string_view what, const std::string& path, const std::error_code& error) {
   return std::unexpected(std::string(what) + " `" + path + "`: " + error.message());
@@ -47,20 +46,12 @@ OperationResult read_text_file(const fs::path& path, const std::string& shown) {
   return text;
 }
 
-// Writes a sibling temporary file and renames it over the target, so readers and crashes only ever
-// see the old document or the whole new one.
 OperationResult write_text_file(const fs::path& path, const std::string& shown, const std::string& text) {
-  std::string temporary = path.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return failure("failed to write file", shown, errno);
-  const bool written = ::fchmod(fd, private_file) == 0 && files::write_all(fd, text) && ::fsync(fd) == 0;
-  const int write_error = errno;
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = written ? errno : write_error;
-    ::unlink(temporary.c_str());
-    return failure("failed to write file", shown, error);
-  }
+  const auto written = files::replace_file(path, [&](int fd) -> files::WriteStatus {
+    if (!files::write_all(fd, text)) return files::system_failure(errno);
+    return {};
+  });
+  if (!written) return std::unexpected("failed to write file `" + shown + "`: " + written.error());
   return nullptr;
 }
 
@@ -83,15 +74,8 @@ OperationResult read_folder(const fs::path& path, const std::string& shown) {
 
 OperationResult create_folder(const fs::path& path, const std::string& shown, bool recursive) {
   if (recursive) {
-    fs::path partial;
-    for (const auto& part : path) {
-      partial /= part;
-      if (::mkdir(partial.c_str(), private_folder) != 0 && errno != EEXIST) {
-        return failure("failed to create folder", shown, errno);
-      }
-    }
-    std::error_code error;
-    if (!fs::is_directory(path, error)) return failure("failed to create folder", shown, ENOTDIR);
+    const auto made = files::make_private_folders({}, path);
+    if (!made) return std::unexpected("failed to create folder `" + shown + "`: " + made.error());
     return nullptr;
   }
   if (::mkdir(path.c_str(), private_folder) != 0) return failure("failed to create folder", shown, errno);
