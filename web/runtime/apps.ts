@@ -1,5 +1,5 @@
 import { httpRequest } from '../messaging/http';
-import { configPath, exists, list, makeFolder, readJSON, readText } from './files';
+import { configPath, findJSON, list, makeFolder, readJSON } from './files';
 import { getLogger, isRecord, ROOT_APP_NAME, store } from './store';
 import type { AppDefinition, JsonRecord, Layouts, ServiceEntry } from './store/types';
 import { formatUri, remoteAppBase } from './uri';
@@ -34,22 +34,9 @@ function layoutsOf(document: unknown): Layouts {
   return isRecord(document) ? (document as Layouts) : {};
 }
 
-async function parsedOrNothing(path: string): Promise<unknown> {
-  try {
-    return JSON.parse((await readText(path)) ?? '');
-  } catch {
-    return undefined;
-  }
-}
-
 /** Like the JSON document reader, but tells a missing or broken document from an empty one. */
 async function readRecordDocument(path: string): Promise<JsonRecord | undefined> {
-  for (const candidate of [path, `${path}.json`]) {
-    if (!(await exists(candidate))) continue;
-    const value = await parsedOrNothing(candidate);
-    if (isRecord(value)) return value;
-  }
-  return undefined;
+  return (await findJSON(path, isRecord))?.value as JsonRecord | undefined;
 }
 
 async function readLocalApp(id: string): Promise<LoadedApp | undefined> {

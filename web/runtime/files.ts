@@ -100,14 +100,24 @@ async function parsedText(path: string): Promise<{ value: unknown } | undefined>
   }
 }
 
-/** Reads a document from its bare name or else from the name with ".json"; {} when neither gives a value. */
-export async function readJSON(path: string): Promise<unknown> {
+/** The value of the first of the bare name and the name with ".json" that exists, parses and is
+ * taken by `accept`; nothing when none is. */
+export async function findJSON(
+  path: string,
+  accept: (value: unknown) => boolean = () => true,
+): Promise<{ value: unknown } | undefined> {
   for (const candidate of [path, `${path}.json`]) {
     if (!(await exists(candidate))) continue;
     const parsed = await parsedText(candidate);
-    if (parsed) return parsed.value;
+    if (parsed && accept(parsed.value)) return parsed;
   }
-  return {};
+  return undefined;
+}
+
+/** Reads a document from its bare name or else from the name with ".json"; {} when neither gives a value. */
+export async function readJSON(path: string): Promise<unknown> {
+  const found = await findJSON(path);
+  return found ? found.value : {};
 }
 
 function folderOf(path: string): string {
