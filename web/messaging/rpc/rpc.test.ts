@@ -425,6 +425,19 @@ describe('functions by reference', () => {
     expect(a._hashedFunctions.size).toBe(1);
   });
 
+  it('hands the receiver one proxy per live function, and a fresh one after a release', async () => {
+    const { a, b } = connect();
+    const received: Array<{ release(): void }> = [];
+    b.on('keep', (fn: { release(): void }) => void received.push(fn));
+    const listener = () => 'x';
+    await a.call('keep', [listener]);
+    await a.call('keep', [listener]);
+    expect(received[1]).toBe(received[0]);
+    received[0].release();
+    await a.call('keep', [listener]);
+    expect(received[2]).not.toBe(received[0]);
+  });
+
   it('releases a function once; calls after that send nothing', async () => {
     const { a, b, wire } = connect();
     let listener: any;

@@ -82,6 +82,8 @@ export class RPC {
   readonly _remoteObjectClusters = new Map<string, string[]>();
   readonly _proxiedRemoteObjects = new Set<string>();
   readonly _extendedRPCs: RPC[] = [];
+  /** The live proxy of each remote function, so a function sent twice arrives as the same value. */
+  readonly _functionProxies = new Map<string, Function>();
   _readyPromise?: ReadyState;
   readonly _readyCallbacks: (() => void)[] = [];
   private readonly remotes = new RemoteObjectTable(this._remoteObjects, this._remoteObjectClusters, () => this._options.logger);
@@ -290,15 +292,20 @@ export class RPC {
   }
 
   private functionProxy(hash: string): Function {
+    const known = this._functionProxies.get(hash);
+    if (known) return known;
     let released = false;
     const proxy = (...args: unknown[]) => (released ? undefined : this.call(BuiltIn.FunctionCall, [hash, args]));
-    return Object.assign(proxy, {
+    const made = Object.assign(proxy, {
       release: () => {
         if (released) return;
         released = true;
+        this._functionProxies.delete(hash);
         this.notify(BuiltIn.FunctionRelease, [hash]);
       },
     });
+    this._functionProxies.set(hash, made);
+    return made;
   }
 
   private post(message: Message): void {

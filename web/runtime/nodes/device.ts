@@ -1,10 +1,11 @@
+import type { RPC } from '../../messaging/rpc';
 import type { Channels, Observer } from '../store/observable';
 import type { AppDefinition, FlatStyles, JsonRecord, OptionPath, OptionSchema } from '../store/types';
 
 /** Everything a node may reach of the runtime store; handed to the node class once at start. */
 export interface Device {
   /** The root RPC table offered to hosted pages. */
-  rpc: unknown;
+  rpc?: RPC;
   getDefaultOptions(schema: OptionSchema | undefined): JsonRecord;
   getConfig(appId: string): AppDefinition | undefined;
   getOptions(path: OptionPath): unknown;

@@ -1,3 +1,4 @@
+import type { RPC } from '../../messaging/rpc';
 import { store } from '../store';
 import { defaultValues } from '../store/options';
 import type { AppDefinition } from '../store/types';
@@ -5,7 +6,7 @@ import { resolveAsset } from '../uri';
 import type { Device } from './device';
 
 /** The runtime store's interface for nodes, with the root RPC table that hosted pages reach. */
-export function storeDevice(rpc: unknown): Device {
+export function storeDevice(rpc?: RPC): Device {
   return {
     rpc,
     getDefaultOptions: defaultValues,

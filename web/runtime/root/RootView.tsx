@@ -1,5 +1,6 @@
 import { StatusBar } from 'react-native-web';
 import { DialogsView } from './DialogsView';
+import { PeripheralServices } from './PeripheralServices';
 import { ScaledView } from './ScaledView';
 import { ScreensView } from './ScreensView';
 import { ShellListener } from './ShellListener';
@@ -24,6 +25,7 @@ export function RootView() {
     <>
       <ShellListener />
       <StoreRoot />
+      <PeripheralServices />
       <StatusBar hidden />
       <ScaledView>
         <RootLayers />

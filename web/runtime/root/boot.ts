@@ -1,4 +1,5 @@
 import { AppRegistry } from 'react-native-web';
+import { createRootTable } from '../hosted/rootTable';
 import { ComponentNode, storeDevice } from '../nodes';
 import { inShell } from '../shell';
 import { installShellKeys } from './keys';
@@ -6,9 +7,9 @@ import { RootView } from './RootView';
 
 export const APP_NAME = 'container';
 
-/** Starts the page: nodes reach the store, the shell's keys work, and the root view fills element "root". */
+/** Starts the page: nodes reach the store and hosted pages the root table, the shell's keys work, and the root view fills element "root". */
 export function boot(): void {
-  ComponentNode.setDevice(storeDevice(undefined));
+  ComponentNode.setDevice(storeDevice(createRootTable()));
   if (inShell()) installShellKeys(document.body);
   AppRegistry.registerComponent(APP_NAME, () => RootView);
   AppRegistry.runApplication(APP_NAME, { rootTag: document.getElementById('root') });

@@ -1,0 +1,9 @@
+import { useEffect } from 'react';
+import { gpioService } from '../hosted/gpio';
+import { registerPeripheral } from '../hosted/peripherals';
+
+/** Registers the services hosted pages reach as "Peripherals.<service>.<method>". */
+export function PeripheralServices() {
+  useEffect(() => registerPeripheral(gpioService()), []);
+  return null;
+}
