@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RPC } from '../../messaging/rpc';
 import { envelope, WindowRPC } from '../../messaging/window-rpc';
 import { ComponentNode } from '../nodes/ComponentNode';
+import type { ScreenNode } from '../nodes/ScreenNode';
 import { installFakeDevice, type FakeDevice } from '../nodes/test/fake-device';
 import { store } from '../store';
 import { installBrowser } from '../test/fake-shell';
@@ -119,7 +120,7 @@ describe('an attached hosted page', () => {
     const { page, ready } = connectPage(node);
     await ready;
     const id = await page.call('root.post', ['/v1/dialog', { width: 200 }]);
-    expect(store.state.dialogs.map((dialog) => (dialog as { uri: string }).uri)).toEqual([`@dialog:${id}`]);
+    expect(store.state.dialogs.map((dialog) => (dialog as ScreenNode).uri)).toEqual([`@dialog:${id}`]);
     await page.call('delete', [`v1/dialog/${id}`]);
     expect(store.state.dialogs).toEqual([]);
     expect(console.warn).toHaveBeenCalledWith('[device]', 'DEPRECATED CALL: root.post');

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { gpioService } from './gpio';
 import { MessageBus } from './messageBus';
-import { callPeripheral, PeripheralService, registerPeripheral } from './peripherals';
+import { callPeripheral, PeripheralService, registerPeripheral, type PeripheralThis } from './peripherals';
 
 const later = <T>(value: T, ms: number) => new Promise<T>((done) => setTimeout(() => done(value), ms));
 
@@ -30,8 +30,8 @@ describe('a peripheral service', () => {
 
   it('calls back with the arguments and the this-record', async () => {
     const onDispose = vi.fn();
-    const service = new PeripheralService('sensor').$on('watch', function (this: { onDispose: typeof onDispose }, id: string) {
-      this.onDispose(() => id);
+    const service = new PeripheralService('sensor').$on('watch', function (this: PeripheralThis, id: string) {
+      this.onDispose?.(() => id);
       return id.toUpperCase();
     });
     expect(await service.$call('watch', ['t1'], { onDispose })).toBe('T1');

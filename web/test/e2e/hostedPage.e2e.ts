@@ -4,6 +4,7 @@ import { join, resolve } from 'node:path';
 import type { Browser, Frame, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { amdLibraryConfig } from '../../hosted/vite.config';
 import { launchBrowser, openPage, serveFiles, type PageServer } from './browser';
 import type { HostState } from './hosted/host';
 
@@ -25,6 +26,14 @@ async function buildHost(): Promise<string> {
   return join(folder, 'host.js');
 }
 
+/** The JSON-RPC peer as the AMD module "@tarko/json-rpc" that pages on the hooks library bring along. */
+async function buildPeerModule(): Promise<string> {
+  const folder = await mkdtemp(join(tmpdir(), 'zel-json-rpc-'));
+  const library = { name: '@tarko/json-rpc', entry: '../messaging/rpc/index.ts', fileName: 'json-rpc.js', dependencies: {} };
+  await build({ configFile: false, ...amdLibraryConfig(library, folder), logLevel: 'error' });
+  return join(folder, 'json-rpc.js');
+}
+
 let servers: PageServer[] = [];
 let browser: Browser;
 let hostedOrigin: string;
@@ -33,13 +42,18 @@ let hostOrigin: string;
 beforeAll(async () => {
   const [host, hosted] = await Promise.all([
     buildHost().then((script) => serveFiles({ '/host.html': join(here, 'host.html'), '/host.js': script })),
-    serveFiles({
+    buildPeerModule().then((peer) => serveFiles({
       '/page.html': join(here, 'page.html'),
+      '/hooks.html': join(here, 'hooks.html'),
+      '/json-rpc.js': peer,
+      '/react.js': join(web, 'node_modules/react/umd/react.development.js'),
+      '/react-dom.js': join(web, 'node_modules/react-dom/umd/react-dom.development.js'),
+      '/plim-hooks.webview.js': join(web, 'dist/assets/plim-hooks.webview.js'),
       '/other.html': join(here, 'other.html'),
       '/require.js': join(web, 'node_modules/requirejs/require.js'),
       '/mobx.js': join(web, 'node_modules/mobx/dist/mobx.umd.development.js'),
       '/plim.webview.js': join(web, 'dist/assets/plim.webview.js'),
-    }),
+    })),
   ]);
   servers = [host, hosted];
   [hostOrigin, hostedOrigin] = [host.origin, hosted.origin];
@@ -54,13 +68,13 @@ afterAll(async () => {
 const host = (page: Page) => page.evaluate(() => (window as unknown as { host: HostState }).host);
 
 /** The host page with its hosted frame once the hosted page has pinged. */
-async function openHost() {
+async function openHost(hostedPath = '/page.html') {
   const opened = await openPage(browser);
-  const query = new URLSearchParams({ page: `${hostedOrigin}/page.html`, other: `${hostedOrigin}/other.html` });
+  const query = new URLSearchParams({ page: `${hostedOrigin}${hostedPath}`, other: `${hostedOrigin}/other.html` });
   await opened.page.goto(`${hostOrigin}/host.html?${query}`);
   await opened.page.waitForFunction(() => (window as unknown as { host?: HostState }).host?.pings! >= 1, undefined, { timeout: 10_000 });
   const frame = (name: string) => opened.page.frames().find((each) => each.url().endsWith(name))!;
-  return { ...opened, hosted: frame('/page.html'), other: frame('/other.html') };
+  return { ...opened, hosted: frame(hostedPath), other: frame('/other.html') };
 }
 
 const inFrame = <T>(frame: Frame, body: string) => frame.evaluate(`(async () => { ${body} })()`) as Promise<T>;
@@ -111,6 +125,35 @@ describe('a hosted page with the "plim" library', () => {
     await page.waitForTimeout(1000);
     expect((await host(page)).calls).toEqual([['Test.echo', 'after']]);
     expect(await inFrame(other, 'return received;')).toEqual([]);
+    await close();
+  });
+});
+
+describe('a hosted page on the "plim-hooks" library with React', () => {
+  const notify = (page: Page, method: string, params: unknown[]) =>
+    page.evaluate(([name, values]) => (window as unknown as { host: HostState }).host.rpc.notify(name as string, values as unknown[]), [method, params]);
+  const drawn = (hosted: Frame) => inFrame<{ uri: unknown[]; all: string[] }>(hosted, 'return drawn;');
+
+  it('redraws a view watching "uri" only when that value changes, one watching everything at each update', async () => {
+    const { page, hosted, errors, close } = await openHost('/hooks.html');
+    await expect.poll(async () => (await drawn(hosted)).uri, { timeout: 10_000 }).toEqual([null]);
+    await notify(page, 'updateParams', [{ uri: '@app:a/index', size: 1 }]);
+    await expect.poll(async () => (await drawn(hosted)).uri, { timeout: 10_000 }).toEqual([null, '@app:a/index']);
+    await notify(page, 'updateParams', [{ uri: '@app:a/index', size: 2 }]);
+    await expect.poll(async () => (await drawn(hosted)).all.at(-1), { timeout: 10_000 }).toBe(JSON.stringify({ uri: '@app:a/index', size: 2 }));
+    await notify(page, 'updateParams', [{ uri: '@app:b/index' }]);
+    await expect.poll(async () => (await drawn(hosted)).all.at(-1), { timeout: 10_000 }).toBe(JSON.stringify({ uri: '@app:b/index' }));
+    expect((await drawn(hosted)).uri).toEqual([null, '@app:a/index', '@app:b/index']);
+    expect((await drawn(hosted)).all).toHaveLength(4);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('draws globals as they arrive and calls the runtime through the page object', async () => {
+    const { page, hosted, close } = await openHost('/hooks.html');
+    await notify(page, 'updateGlobals', ['theme', 'dark']);
+    await expect.poll(() => hosted.locator('#theme').textContent(), { timeout: 10_000 }).toBe('dark');
+    expect(await inFrame(hosted, "await plim.whenReady(); return plim.Test.echo('hooked');")).toBe('echo:hooked');
     await close();
   });
 });

@@ -1,4 +1,5 @@
 import { vi } from 'vitest';
+import type { RPC } from '../../../messaging/rpc';
 import { Observable } from '../../store/observable';
 import { defaultValues, readOption } from '../../store/options';
 import type { AppDefinition, FlatStyles, JsonRecord, OptionPath, OptionsRecord } from '../../store/types';
@@ -7,7 +8,7 @@ import type { Device } from '../device';
 
 /** A store stand-in that reads options the store's way and records writes. */
 export class FakeDevice extends Observable implements Device {
-  rpc = undefined;
+  rpc?: RPC = undefined;
   apps: Record<string, AppDefinition> = {};
   options: OptionsRecord = {};
   styles: FlatStyles = {};

@@ -1,0 +1,102 @@
+// Frames of hosted pages: their loading, their reloads, and their binding to the node's peer.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { bindFrame, WindowRPC } from '../../messaging/window-rpc';
+import type { ComponentNode } from '../nodes/ComponentNode';
+import { getLogger } from '../store/logger';
+import { watchFrame } from './watchdog';
+
+/** A frame that failed to load is tried again this much later. */
+export const RELOAD_DELAY_MS = 1000;
+
+/** Loads the frame's address again. */
+export function reloadFrame(frame: HTMLIFrameElement | null): void {
+  if (frame) frame.src = frame.src;
+}
+
+/** Whether the element takes part in the layout: inside a container with display none it has no boxes. */
+export function isDisplayed(element: Element): boolean {
+  return element.getClientRects().length > 0;
+}
+
+/** Runs actions later, unless the view has gone by then. */
+export function useLater(): (action: () => void, ms: number) => void {
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  useEffect(() => {
+    const pending = timers.current;
+    return () => pending.forEach(clearTimeout);
+  }, []);
+  return useCallback((action, ms) => {
+    const timer = setTimeout(() => {
+      timers.current.delete(timer);
+      action();
+    }, ms);
+    timers.current.add(timer);
+  }, []);
+}
+
+/**
+ * The peer of the node's hosted page, made and attached to the node when the view is drawn for it,
+ * released when the view gets another node or goes away; none before the first effect.
+ */
+export function useNodePeer(node: ComponentNode, loggerName: string): WindowRPC | undefined {
+  const [peer, setPeer] = useState<{ node: ComponentNode; rpc: WindowRPC }>();
+  useEffect(() => {
+    const rpc = new WindowRPC({ logger: getLogger(loggerName) });
+    node.attachToRPC(rpc);
+    setPeer({ node, rpc });
+    return () => rpc.release();
+  }, [node, loggerName]);
+  return peer?.node === node ? peer.rpc : undefined;
+}
+
+/**
+ * True until the frame has loaded `url` (always while there is none), and again after `restart` until
+ * the next load. Its "error" events go to `onError`: browsers fire them only for loads that cannot
+ * start at all, never for a page that answers with an HTTP error.
+ */
+export function useFrameLoading(
+  frame: HTMLIFrameElement | null,
+  url: string | undefined,
+  onError: (restart: () => void) => void,
+): boolean {
+  const [loadedUrl, setLoadedUrl] = useState<string>();
+  const latest = useRef({ url, onError });
+  useLayoutEffect(() => {
+    latest.current = { url, onError };
+  });
+  // A layout effect: the listeners are there before the frame's first load can be reported.
+  useLayoutEffect(() => {
+    if (!frame) return;
+    const loaded = () => setLoadedUrl(latest.current.url);
+    const failed = () => latest.current.onError(() => setLoadedUrl(undefined));
+    frame.addEventListener('load', loaded);
+    frame.addEventListener('error', failed);
+    return () => {
+      frame.removeEventListener('load', loaded);
+      frame.removeEventListener('error', failed);
+    };
+  }, [frame]);
+  return !url || loadedUrl !== url;
+}
+
+/**
+ * While `bound`, what the peer sends is posted to the frame's window and what that window posts
+ * reaches the peer. With `watchdog`, a displayed frame whose page stays silent is reloaded meanwhile.
+ */
+export function useFramePeer(rpc: WindowRPC | undefined, frame: HTMLIFrameElement | null, bound: boolean, watchdog: boolean): void {
+  useEffect(() => {
+    const target = frame?.contentWindow;
+    if (!rpc || !frame || !target || !bound) return;
+    const unbind = bindFrame(rpc, target);
+    if (!watchdog) return unbind;
+    const stopWatching = watchFrame({
+      isDisplayed: () => isDisplayed(frame),
+      feedAt: () => rpc.feedAt,
+      reload: () => reloadFrame(frame),
+    });
+    return () => {
+      stopWatching();
+      unbind();
+    };
+  }, [rpc, frame, bound, watchdog]);
+}
