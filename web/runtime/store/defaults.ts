@@ -17,7 +17,7 @@ export function defaultAppDefinition(): AppDefinition {
         items: {
           wsAddress: { name: '网关地址', width: '50%' },
           deviceId: { name: '设备ID', width: '25%' },
-          deviceSecret: { name: '设备密码', width: '25%' },
+          deviceSecret: { name: '设备密码', width: '25%', type: 'password' },
         },
       },
     },

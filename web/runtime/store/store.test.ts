@@ -99,7 +99,7 @@ describe('configuration load', () => {
       items: {
         wsAddress: { name: '网关地址', width: '50%' },
         deviceId: { name: '设备ID', width: '25%' },
-        deviceSecret: { name: '设备密码', width: '25%' },
+        deviceSecret: { name: '设备密码', width: '25%', type: 'password' },
       },
     }],
     [['layouts', 'home'], { title: '新容器', className: '@internal:Box' }],
