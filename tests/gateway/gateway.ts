@@ -1,7 +1,9 @@
-// A gateway for tests: JSON-RPC over WebSocket and the HTTP state request, on 127.0.0.1.
+// A gateway for tests: JSON-RPC over WebSocket, the HTTP state request and app archives, on 127.0.0.1.
 // The WebSocket server class comes from the caller (the `ws` package lives in web/node_modules).
+import { execFile } from 'node:child_process';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { promisify } from 'node:util';
 
 export interface PeerSocket {
   send(text: string): void;
@@ -47,16 +49,44 @@ interface Waiter {
 const CORS = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Authorization' };
 const NOT_FOUND = -32601;
 const UNAUTHORIZED = -32001;
+const APPS_PATH = '/apps';
+
+// Python's zipfile names entries as told, so an archive can also hold names that climb out ("../x").
+const ZIP_FOLDER = `
+import io, json, os, sys, zipfile
+folder, extra = sys.argv[1], json.loads(sys.argv[2])
+out = io.BytesIO()
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+    for parent, _, names in sorted(os.walk(folder)):
+        for name in sorted(names):
+            path = os.path.join(parent, name)
+            archive.write(path, os.path.relpath(path, folder))
+    for name, text in extra.items():
+        archive.writestr(name, text)
+sys.stdout.buffer.write(out.getvalue())
+`;
+
+/** A ZIP archive of the files below folder, named by their paths in it, and of the extra entries. */
+export async function zipFolder(folder: string, extraEntries: Record<string, string> = {}): Promise<Buffer> {
+  const { stdout } = await promisify(execFile)('python3', ['-c', ZIP_FOLDER, folder, JSON.stringify(extraEntries)], {
+    encoding: 'buffer',
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  return stdout;
+}
 
 export class TestGateway {
   /** Requests the container made, in order: method and params. */
   readonly calls: { method: string; params: unknown }[] = [];
   readonly stateRequests: StateRequest[] = [];
+  /** Paths of the app archives the container fetched, in order. */
+  readonly archiveRequests: string[] = [];
   connections = 0;
   /** The body of the next state answers: a value sent as JSON, or a text sent as it is. */
   stateAnswer: { json: unknown } | { text: string } = { json: {} };
   private readonly sockets = new Set<PeerSocket>();
   private readonly answers = new Map<string, (reply: Json) => void>();
+  private readonly archives = new Map<string, Buffer>();
   private waiters: Waiter[] = [];
   private nextId = 0;
 
@@ -66,7 +96,7 @@ export class TestGateway {
     private readonly server: SocketServer,
   ) {
     server.on('connection', (socket) => this.accept(socket));
-    http.on('request', (request: IncomingMessage, response: ServerResponse) => this.answerState(request, response));
+    http.on('request', (request: IncomingMessage, response: ServerResponse) => this.answerHttp(request, response));
   }
 
   static async start(SocketServer: SocketServerClass, setup: GatewaySetup): Promise<TestGateway> {
@@ -86,6 +116,16 @@ export class TestGateway {
 
   get baseUrl(): string {
     return `http://127.0.0.1:${this.port}`;
+  }
+
+  /** The base URL of the app library, for the `appsUri` of a state answer. */
+  get appsUri(): string {
+    return this.baseUrl + APPS_PATH;
+  }
+
+  /** Serves the archive as "<appsUri>/<appId>/<version>.zip". */
+  serveApp(appId: string, version: string, archive: Buffer): void {
+    this.archives.set(`${APPS_PATH}/${appId}/${version}.zip`, archive);
   }
 
   get openSockets(): number {
@@ -170,12 +210,17 @@ export class TestGateway {
     return known ? { result: this.setup.authorization } : { error: { code: UNAUTHORIZED, message: 'unknown device' } };
   }
 
-  private answerState(request: IncomingMessage, response: ServerResponse): void {
+  private answerHttp(request: IncomingMessage, response: ServerResponse): void {
     if (request.method === 'OPTIONS') {
       response.writeHead(204, CORS).end();
       return;
     }
     const url = new URL(request.url ?? '/', this.baseUrl);
+    if (url.pathname.startsWith(`${APPS_PATH}/`)) this.answerArchive(url.pathname, response);
+    else this.answerState(url, request, response);
+  }
+
+  private answerState(url: URL, request: IncomingMessage, response: ServerResponse): void {
     this.stateRequests.push({ path: url.pathname, includes: url.searchParams.get('includes'), authorization: request.headers.authorization });
     this.changed();
     const token = this.setup.authorization.matrixToken;
@@ -186,5 +231,16 @@ export class TestGateway {
     const body = 'json' in this.stateAnswer ? JSON.stringify(this.stateAnswer.json) : this.stateAnswer.text;
     response.writeHead(200, { 'Content-Type': 'application/json', ...CORS });
     response.end(body);
+  }
+
+  private answerArchive(path: string, response: ServerResponse): void {
+    this.archiveRequests.push(path);
+    this.changed();
+    const archive = this.archives.get(path);
+    if (!archive) {
+      response.writeHead(404, CORS).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'application/zip', ...CORS }).end(archive);
   }
 }

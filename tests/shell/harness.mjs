@@ -1,21 +1,33 @@
 // Runs the shell executable on a virtual X display and drives it the way a user would: keys through
 // xdotool, screenshots through ImageMagick, and the check page's report read from the data folder.
 import { execFile, spawn } from "node:child_process";
-import { mkdir, mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { access, constants, mkdir, mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
 export const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const executable = join(repository, "build/shell-test/zel-container");
-// The program as shipped, with the real page, built by scripts/build.
-export const releaseExecutable = join(repository, "build/zel-container");
+// The program as shipped, with the real page, built by scripts/build; ZEL_RELEASE_EXECUTABLE names another build.
+export const releaseExecutable = process.env.ZEL_RELEASE_EXECUTABLE ?? join(repository, "build/zel-container");
 export const title = "Zel Container";
 export const identifier = "dev.zel.container";
+
+// The page's packages (web/node_modules), for tests that reuse its test peers.
+export const webRequire = createRequire(join(repository, "web/package.json"));
+
+// Imports a TypeScript module that imports only Node's own modules, compiled in memory with Vite's
+// transform (Node 20 runs no TypeScript by itself).
+export async function importTypeScript(file) {
+  const { transformWithOxc } = await import(pathToFileURL(webRequire.resolve("vite")).href);
+  const { code } = await transformWithOxc(await readFile(file, "utf8"), file);
+  return import(`data:text/javascript,${encodeURIComponent(code)}`);
+}
 
 // Everything started here is ended when the test process ends, even after a crash of the test.
 const started = new Set();
@@ -203,6 +215,20 @@ export function isAlive(pid) {
   } catch {
     return false;
   }
+}
+
+// The program as shipped (scripts/build), launched like `Shell.launch`.
+export async function launchRelease(display, options) {
+  await access(releaseExecutable, constants.X_OK).catch(() => {
+    throw new Error(`${releaseExecutable} is missing; build it with scripts/build`);
+  });
+  return Shell.launch(display, { ...options, program: releaseExecutable });
+}
+
+// Pixels of the window that have exactly `colour`, and the window's size.
+export async function colourCover(shell, colour) {
+  const { width, height, pixels } = await imageFacts(await shell.screenshot(join(shell.home, "window.png")), colour);
+  return { width, height, pixels };
 }
 
 // "WIDTH HEIGHT DISTINCT-COLOURS" of an image, and how many of its pixels have exactly `colour`.

@@ -1,21 +1,14 @@
 // The program as shipped (build/zel-container, with the real page from web/): what its first start
 // leaves in the data folder, the span switch, and the idle-time screensaver, seen on disk and on screen.
 import assert from "node:assert/strict";
-import { access, constants, mkdir, readFile, stat, writeFile } from "node:fs/promises";
+import { mkdir, readFile, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Shell, imageFacts, releaseExecutable, startDisplay, waitFor, xdotool } from "./harness.mjs";
+import { colourCover, launchRelease, startDisplay, waitFor, xdotool } from "./harness.mjs";
 
 // First colour of the gradient of the default screen frame, in the window's top-left corner.
 const defaultFrameColour = "#2E2E7C";
-
-async function launchRelease(display, options) {
-  await access(releaseExecutable, constants.X_OK).catch(() => {
-    throw new Error(`${releaseExecutable} is missing; build it with scripts/build`);
-  });
-  return Shell.launch(display, { ...options, program: releaseExecutable });
-}
 
 // A document as the page reads it: the bare name first, else the name with ".json"; undefined when neither exists.
 async function readDocument(folder, name) {
@@ -24,12 +17,6 @@ async function readDocument(folder, name) {
     if (text !== undefined) return JSON.parse(text);
   }
   return undefined;
-}
-
-// Pixels of the window that have exactly `colour`, and the window's size.
-async function colourCover(shell, colour) {
-  const { width, height, pixels } = await imageFacts(await shell.screenshot(join(shell.home, "window.png")), colour);
-  return { width, height, pixels };
 }
 
 describe("the shipped program on its first start", { timeout: 60000 }, () => {

@@ -302,15 +302,31 @@ describe('URLs', () => {
   });
 });
 
-describe('download', () => {
-  it('completes without touching the path', async () => {
-    const shell = installShell();
+describe('app archives', () => {
+  const url = 'http://gw.local/apps/demo/1.0.zip';
+  const archive = (files: Files) => files.configPath('apps/demo-1.0.zip');
+  const folder = (files: Files) => files.configPath('apps/demo');
+
+  it('are downloaded and unpacked by the shell, with its path separator', async () => {
+    vi.stubGlobal('navigator', { appVersion: WINDOWS });
+    const shell = installShell({ reportedRoot: `${WINDOWS_ROOT}\\`, refuse: ['download', 'unzip'] });
     await files.prepareFolders();
     shell.requests.length = 0;
 
-    const archive = files.configPath('apps/demo-1.0.zip');
-    await expect(files.download('http://gw.local/apps/demo-1.0.zip', archive)).resolves.toBeUndefined();
-    expect(shell.requests).toStrictEqual([]);
-    expect(shell.has('config/apps/demo-1.0.zip')).toBe(false);
+    await expect(files.download(url, archive(files))).rejects.toThrow('download refused');
+    await expect(files.unpack(archive(files), folder(files))).rejects.toThrow('unzip refused');
+    expect(shell.requests).toStrictEqual([
+      ['download', { url, path: `${WINDOWS_ROOT}\\config/apps/demo-1.0.zip` }],
+      ['unzip', { path: `${WINDOWS_ROOT}\\config/apps/demo-1.0.zip`, target: `${WINDOWS_ROOT}\\config/apps/demo` }],
+    ]);
+  });
+
+  it.each([
+    ['downloaded', (files: Files) => files.download(url, archive(files))],
+    ['unpacked', (files: Files) => files.unpack(archive(files), folder(files))],
+  ])('cannot be %s outside the shell', async (_, act) => {
+    const storage = installBrowser();
+    await expect(act(files)).rejects.toThrow(new Error('This function was not implemented in this arch.'));
+    expect(storage.length).toBe(0);
   });
 });

@@ -88,8 +88,20 @@ export function pageAssetUrl(relative: string): string {
   return new URL(`./assets/${relative}`, pageAddress()).href;
 }
 
-/** No download exists on this platform: the request completes without touching the path. */
-export async function download(_url: string, _path: string): Promise<void> {}
+/** The browser cannot write files, so downloading and unpacking exist only in the shell. */
+const NOT_IN_BROWSER = 'This function was not implemented in this arch.';
+
+/** Writes what the URL answers to the file at path. */
+export async function download(url: string, path: string): Promise<void> {
+  if (!shell.inShell()) throw new Error(NOT_IN_BROWSER);
+  await shell.download(url, shellPath(path));
+}
+
+/** Unpacks the ZIP archive into a folder that replaces the one at folder whole, or leaves it as it was. */
+export async function unpack(archive: string, folder: string): Promise<void> {
+  if (!shell.inShell()) throw new Error(NOT_IN_BROWSER);
+  await shell.unzip(shellPath(archive), shellPath(folder));
+}
 
 async function parsedText(path: string): Promise<{ value: unknown } | undefined> {
   try {

@@ -46,6 +46,18 @@ describe('operation wrappers', () => {
     ['createFolder', () => shell.createFolder('/d/e/f', true), 'create-folder', { path: '/d/e/f', recursive: true }],
     ['removeFile', () => shell.removeFile('/d/a.json'), 'remove-file', { path: '/d/a.json' }],
     [
+      'download',
+      () => shell.download('http://gw.local/apps/demo/1.0.zip', '/d/apps/demo-1.0.zip'),
+      'download',
+      { url: 'http://gw.local/apps/demo/1.0.zip', path: '/d/apps/demo-1.0.zip' },
+    ],
+    [
+      'unzip',
+      () => shell.unzip('/d/apps/demo-1.0.zip', '/d/apps/demo'),
+      'unzip',
+      { path: '/d/apps/demo-1.0.zip', target: '/d/apps/demo' },
+    ],
+    [
       'runCommand with arguments',
       () => shell.runCommand('restart_app', { delay: 3 }),
       'run-command',

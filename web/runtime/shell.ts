@@ -61,6 +61,10 @@ export const readFolder = (path: string) => invoke<FolderEntry[]>('read-folder',
 export const createFolder = (path: string, recursive: boolean) =>
   invoke<void>('create-folder', { path, recursive });
 export const removeFile = (path: string) => invoke<void>('remove-file', { path });
+/** Writes the body of an http or https URL to the file, replacing it only once the whole body arrived. */
+export const download = (url: string, path: string) => invoke<void>('download', { url, path });
+/** Unpacks the ZIP archive into a new folder that then takes the place of `target` whole. */
+export const unzip = (path: string, target: string) => invoke<void>('unzip', { path, target });
 export const runCommand = <T>(name: string, args?: Record<string, unknown>) =>
   invoke<T>('run-command', { name, args: args ?? {} });
 

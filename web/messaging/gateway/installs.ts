@@ -1,5 +1,6 @@
-import { configPath, download } from '../../runtime/files';
+import { configPath, download, unpack } from '../../runtime/files';
 import { getLogger, type AppDefinition } from '../../runtime/store';
+import { failureMessage } from './failure';
 
 const logger = getLogger('device');
 
@@ -16,17 +17,20 @@ export function appsToInstall(wanted: Record<string, string>, apps: Record<strin
   return Object.entries(wanted).filter(([appId, version]) => installedVersion(apps, appId) !== version);
 }
 
-// No archive unpacker exists on this platform.
-async function unpack(_archive: string, _folder: string): Promise<void> {
-  throw new Error('This function was not implemented in this arch.');
+/** Unpacks the archive into the app's folder, directly in the apps folder, which it replaces whole. */
+async function unpackApp(archive: string, appsFolder: string, appId: string): Promise<void> {
+  if (['', '.', '..'].includes(appId) || /[/\\]/.test(appId)) throw new Error(`"${appId}" names no app folder`);
+  await unpack(archive, `${appsFolder}/${appId}`);
 }
 
 async function installApp(appsUri: string, appId: string, version: string): Promise<void> {
   const url = `${appsUri}/${appId}/${version}.zip`;
-  const folder = configPath('apps');
-  const archive = `${folder}/${appId}-${version}.zip`;
-  await download(url, archive).catch(() => logger.error(`download ${url}`));
-  await unpack(archive, folder).catch(() => logger.error(`unzip ${archive}`));
+  const appsFolder = configPath('apps');
+  const archive = `${appsFolder}/${appId}-${version}.zip`;
+  await download(url, archive).catch((failure) => logger.error(`download ${url}`, failureMessage(failure)));
+  await unpackApp(archive, appsFolder, appId).catch((failure) =>
+    logger.error(`unzip ${archive}`, failureMessage(failure)),
+  );
 }
 
 /** Installs one app after the other; a failure of one is logged and the next goes on. */
