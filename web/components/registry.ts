@@ -68,8 +68,8 @@ const classLoaders: Readonly<Record<string, ClassLoader>> = {
   '@internal:Tabs': () => import('./layout/Tabs'),
   '@internal:Dialog': () => import('./layout/Dialog'),
   '@internal:AppBar': () => import('./layout/AppBar'),
-  // Until web pages can be hosted, a web address's content draws only its children.
-  '@internal:Browser': () => import('./PassThrough'),
+  '@internal:WebView': () => import('./WebView'),
+  '@internal:Browser': () => import('./Browser'),
 };
 
 export function classTitle(className: string): string {

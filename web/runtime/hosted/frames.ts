@@ -14,7 +14,7 @@ export function reloadFrame(frame: HTMLIFrameElement | null): void {
 }
 
 /** Whether the element takes part in the layout: inside a container with display none it has no boxes. */
-export function isDisplayed(element: Element): boolean {
+function isDisplayed(element: Element): boolean {
   return element.getClientRects().length > 0;
 }
 
@@ -51,8 +51,8 @@ export function useNodePeer(node: ComponentNode, loggerName: string): WindowRPC 
 
 /**
  * True until the frame has loaded `url` (always while there is none), and again after `restart` until
- * the next load. Its "error" events go to `onError`: browsers fire them only for loads that cannot
- * start at all, never for a page that answers with an HTTP error.
+ * the next load. The frame's "error" events go to `onError`. Chromium fires none for frames: a refused
+ * connection or an HTTP error page still ends in "load", so there a failed page shows as silence.
  */
 export function useFrameLoading(
   frame: HTMLIFrameElement | null,

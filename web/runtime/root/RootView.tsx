@@ -3,6 +3,7 @@ import { DialogsView } from './DialogsView';
 import { PeripheralServices } from './PeripheralServices';
 import { ScaledView } from './ScaledView';
 import { ScreensView } from './ScreensView';
+import { ServicesView } from './ServicesView';
 import { ShellListener } from './ShellListener';
 import { StoreRoot } from './StoreRoot';
 import { CurrentToast, ToastArea } from './Toasts';
@@ -15,6 +16,7 @@ export function RootLayers() {
       <CurrentToast />
       <ScreensView />
       <DialogsView />
+      <ServicesView />
     </>
   );
 }

@@ -3,18 +3,21 @@ import { useToastController } from '@tamagui/toast';
 import { useEffect } from 'react';
 import { AppRegistry } from 'react-native-web';
 import { closeDialog, openDialog } from '../../../runtime/navigation';
+import { createRootTable } from '../../../runtime/hosted/rootTable';
 import { ComponentNode, storeDevice } from '../../../runtime/nodes';
 import { RootLayers } from '../../../runtime/root/RootView';
 import { ScaledView } from '../../../runtime/root/ScaledView';
 import { StoreRoot } from '../../../runtime/root/StoreRoot';
+import { store } from '../../../runtime/store';
 
 export interface Harness {
   openDialog: typeof openDialog;
   closeDialog: typeof closeDialog;
+  setOptions: typeof store.setOptions;
   showToast?: ReturnType<typeof useToastController>['show'];
 }
 
-const harness: Harness = { openDialog, closeDialog };
+const harness: Harness = { openDialog, closeDialog, setOptions: (path, value) => store.setOptions(path, value) };
 Object.assign(window, { harness });
 
 function ToastHandle() {
@@ -37,6 +40,6 @@ function HarnessRoot() {
   );
 }
 
-ComponentNode.setDevice(storeDevice(undefined));
+ComponentNode.setDevice(storeDevice(createRootTable()));
 AppRegistry.registerComponent('container', () => HarnessRoot);
 AppRegistry.runApplication('container', { rootTag: document.getElementById('root') });

@@ -1,0 +1,30 @@
+import { useState } from 'react';
+import { YStack, type ViewProps } from 'tamagui';
+import { RELOAD_DELAY_MS, reloadFrame, useFrameLoading, useLater } from '../runtime/hosted/frames';
+import { useNodeParams, useNodeStyles, useNodeTitle } from '../runtime/nodes/hooks';
+import { frameStyle } from './frame';
+import { LoadingOverlay } from './kit';
+import type { ParamField } from './registry';
+
+/** An ordinary web page by its address, with no connection to the runtime; it draws no children. */
+export default function Browser() {
+  const [param] = useNodeParams(['url']);
+  const url = typeof param === 'string' && param !== '' ? param : undefined;
+  const title = useNodeTitle();
+  const [style] = useNodeStyles(['default']);
+  const [frame, setFrame] = useState<HTMLIFrameElement | null>(null);
+  const later = useLater();
+  const loading = useFrameLoading(frame, url, (restart) => {
+    restart();
+    later(() => reloadFrame(frame), RELOAD_DELAY_MS);
+  });
+  return (
+    <YStack flex={1} width="100%" style={style as ViewProps['style']}>
+      <iframe ref={setFrame} src={url} title={title} style={frameStyle(loading)} />
+      {loading && <LoadingOverlay />}
+    </YStack>
+  );
+}
+
+Browser.title = '内嵌浏览器';
+Browser.params = { url: { name: 'URL' } } satisfies Record<string, ParamField>;

@@ -1,0 +1,52 @@
+import { useEffect, useState } from 'react';
+import { View } from 'tamagui';
+import { RELOAD_DELAY_MS, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../hosted/frames';
+import type { ScreenNode } from '../nodes';
+import { useServices } from '../services-binding';
+import { isRecord, store } from '../store';
+import { servicePageUrl } from '../uri';
+
+const SERVICE_CLASS_PREFIX = '@service:';
+
+const hiddenFrameStyle = { display: 'none', width: 0, height: 0, border: 0 };
+
+/** A service runs only while its entry in the root options says "enabled" true. */
+function isEnabled(uri: string): boolean {
+  const services = store.readOption(['root', 'services']);
+  const entry = isRecord(services) ? services[uri] : undefined;
+  return isRecord(entry) && entry.enabled === true;
+}
+
+/** The service's page in a hidden frame, its peer bound to it; a page that fails to load is tried again with a new peer. */
+function ServiceHost({ node }: { node: ScreenNode }) {
+  const [attempt, setAttempt] = useState(0);
+  const later = useLater();
+  if (!node.className.startsWith(SERVICE_CLASS_PREFIX)) return null;
+  const url = servicePageUrl(node.className.slice(SERVICE_CLASS_PREFIX.length));
+  const retry = () => later(() => setAttempt((count) => count + 1), RELOAD_DELAY_MS);
+  return <ServiceFrame key={attempt} node={node} url={url} onLoadError={retry} />;
+}
+
+function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: string; onLoadError: () => void }) {
+  const [frame, setFrame] = useState<HTMLIFrameElement | null>(null);
+  const loading = useFrameLoading(frame, url, onLoadError);
+  const rpc = useNodePeer(node, 'service');
+  useEffect(() => rpc?.whenReady(() => rpc.notify('Service.start')), [rpc]);
+  useFramePeer(rpc, frame, !loading, false);
+  return <iframe ref={setFrame} src={url} title={node.title} style={hiddenFrameStyle} />;
+}
+
+/** One hidden service host per enabled service; the enabled flags are read at each drawing. */
+export function ServicesView() {
+  const services = useServices();
+  if (services.length === 0) return null;
+  return (
+    <View display="none" position="absolute" left={-100} top={-100} width={0} height={0} overflow="hidden">
+      {services
+        .filter(({ uri }) => isEnabled(uri))
+        .map(({ uri, node }) => (
+          <ServiceHost key={uri} node={node} />
+        ))}
+    </View>
+  );
+}

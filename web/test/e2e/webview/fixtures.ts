@@ -1,0 +1,82 @@
+// The remote app "demo" and its hosted pages, served from an origin of their own with every request counted.
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { join, resolve } from 'node:path';
+
+const here = import.meta.dirname;
+const web = resolve(here, '../../..');
+
+export const APP_ID = 'demo';
+
+const appConfig = {
+  name: 'Demo',
+  services: { clock: { name: '时钟' }, off: { name: '关闭的服务' }, unlisted: { name: '未配置的服务' } },
+};
+
+interface Fixture {
+  type: string;
+  file?: string;
+  text?: string;
+  /** Milliseconds before the answer starts. */
+  delay?: number;
+}
+
+const html = (name: string, delay?: number): Fixture => ({ type: 'text/html', file: join(here, name), delay });
+const script = (file: string): Fixture => ({ type: 'text/javascript', file: join(web, file) });
+const json = (value: unknown): Fixture => ({ type: 'application/json', text: JSON.stringify(value) });
+
+const fixtures: Record<string, Fixture> = {
+  [`/${APP_ID}/config.json`]: json(appConfig),
+  [`/${APP_ID}/layouts.json`]: json({}),
+  [`/${APP_ID}/components/silent/`]: html('silent.html'),
+  [`/${APP_ID}/components/hidden/`]: html('silent.html'),
+  [`/${APP_ID}/components/page/`]: html('page.html'),
+  [`/${APP_ID}/components/slow/`]: html('page.html', 4000),
+  [`/${APP_ID}/services/clock/`]: html('page.html'),
+  [`/${APP_ID}/services/off/`]: html('page.html'),
+  [`/${APP_ID}/services/unlisted/`]: html('page.html'),
+  '/plain.html': html('silent.html'),
+  '/require.js': script('node_modules/requirejs/require.js'),
+  '/mobx.js': script('node_modules/mobx/dist/mobx.umd.development.js'),
+  '/plim.webview.js': script('dist/assets/plim.webview.js'),
+};
+
+export interface FixtureServer {
+  origin: string;
+  /** The requests for the path so far. */
+  hits(path: string): number;
+  /** Forgets the requests counted so far. */
+  reset(): void;
+  close(): Promise<void>;
+}
+
+/** Serves the fixtures to any origin, never cached, so that every reload of a frame reaches the server. */
+export async function serveFixtures(): Promise<FixtureServer> {
+  const hits = new Map<string, number>();
+  const server = createServer((request, response) => {
+    const path = new URL(request.url ?? '/', 'http://x').pathname;
+    hits.set(path, (hits.get(path) ?? 0) + 1);
+    const fixture = fixtures[path];
+    if (!fixture) {
+      response.writeHead(404).end();
+      return;
+    }
+    setTimeout(() => {
+      response.writeHead(200, { 'Content-Type': fixture.type, 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' });
+      response.end(fixture.text ?? readFileSync(fixture.file!));
+    }, fixture.delay ?? 0);
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address() as AddressInfo;
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    hits: (path) => hits.get(path) ?? 0,
+    reset: () => hits.clear(),
+    close: () =>
+      new Promise((done) => {
+        server.close(() => done());
+        server.closeAllConnections();
+      }),
+  };
+}
