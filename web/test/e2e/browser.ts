@@ -36,7 +36,7 @@ export async function servePage(folder = distFolder): Promise<PageServer> {
   return listen(server);
 }
 
-/** Serves fixed files, each at its own path; any other path is not found. */
+/** Serves fixed files, each at its own path and typed by the file's name, to pages of any origin; any other path is not found. */
 export async function serveFiles(files: Record<string, string>): Promise<PageServer> {
   const server: Server = createServer((request, response) => {
     const file = files[new URL(request.url ?? '/', 'http://x').pathname];
@@ -44,7 +44,10 @@ export async function serveFiles(files: Record<string, string>): Promise<PageSer
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream' });
+    response.writeHead(200, {
+      'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream',
+      'Access-Control-Allow-Origin': '*',
+    });
     createReadStream(file).pipe(response);
   });
   return listen(server);
