@@ -1,5 +1,5 @@
 // Builds the harness page (test/e2e/harness) with the page's own build settings.
-import { mkdtemp } from 'node:fs/promises';
+import { cp, mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build } from 'vite';
@@ -20,5 +20,7 @@ export async function buildHarness(): Promise<{ folder: string; path: string }> 
       rollupOptions: { input: { main: join(webFolder, 'test/e2e/harness/index.html') } },
     },
   });
+  // The page finds its assets (the hosted-page library) beside itself.
+  await cp(join(folder, 'assets'), join(folder, 'test/e2e/harness/assets'), { recursive: true });
   return { folder, path: '/test/e2e/harness/index.html' };
 }

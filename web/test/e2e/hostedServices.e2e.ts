@@ -1,47 +1,31 @@
-import { join, resolve } from 'node:path';
 import type { Frame, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { serveFiles, servedPage, type PageServer } from './browser';
+import { servedPage } from './browser';
+import { BOARD_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
 
-// The built page with a remote app "board" served from a second origin, as real remote apps are: its
+// The built page with the remote app "board" served from a second origin, as real remote apps are: its
 // screen "wall" holds two components, each a page that loads the real "plim" library from the runtime.
 
-const board = resolve(import.meta.dirname, 'board');
-const web = resolve(import.meta.dirname, '../..');
 const STORAGE = 'zel-container:';
 
-let app: PageServer;
+let fixtures: FixtureServer;
 const served = servedPage();
 
 beforeAll(async () => {
-  app = await serveFiles({
-    '/config.json': join(board, 'config.json'),
-    '/layouts.json': join(board, 'layouts.json'),
-    '/components/left/': join(board, 'probe.html'),
-    '/components/right/': join(board, 'probe.html'),
-    '/require.js': join(web, 'node_modules/requirejs/require.js'),
-    '/mobx.js': join(web, 'node_modules/mobx/dist/mobx.umd.development.js'),
-  });
+  fixtures = await serveFixtures();
 });
 
-afterAll(() => app?.close());
+afterAll(() => fixtures?.close());
 
 /** The page at the board's wall, with both component pages ready. */
 async function openWall() {
   const opened = await served.open(1200, 600);
-  const config = { remoteApps: { board: { uri: app.origin } }, home: '@layout:board/wall' };
+  const config = { remoteApps: { [BOARD_ID]: { uri: `${fixtures.origin}/${BOARD_ID}` } }, home: `@layout:${BOARD_ID}/wall` };
   await opened.page.addInitScript(([key, text]) => localStorage.setItem(key, text), [`${STORAGE}./config/config.json`, JSON.stringify(config)]);
   await opened.page.goto(served.url('/index.html'));
-  const frame = async (name: string) => {
-    await expect.poll(() => opened.page.frames().some((each) => each.url().startsWith(`${app.origin}/components/${name}/`)), { timeout: 15_000 }).toBe(true);
-    const found = opened.page.frames().find((each) => each.url().startsWith(`${app.origin}/components/${name}/`))!;
-    await inFrame(found, 'await new Promise((done) => { const wait = () => (window.plim ? done() : setTimeout(wait, 20)); wait(); }); await plim.whenReady();');
-    return found;
-  };
-  return { ...opened, left: await frame('left'), right: await frame('right') };
+  const component = (name: string) => readyFrame(opened.page, `${fixtures.origin}/${BOARD_ID}/components/${name}/`);
+  return { ...opened, left: await component('left'), right: await component('right') };
 }
-
-const inFrame = <T>(frame: Frame, body: string) => frame.evaluate(`(async () => { ${body} })()`) as Promise<T>;
 
 /** The failure a call makes in the page, as {code, message}. */
 const failureOf = (frame: Frame, call: string) =>

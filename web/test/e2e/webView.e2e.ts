@@ -61,8 +61,8 @@ async function seenBy<T>(page: Page, path: string, read: string): Promise<T | un
   return frame?.evaluate(`typeof seen === 'undefined' ? undefined : (${read})`).catch(() => undefined) as Promise<T | undefined>;
 }
 
-function setOptions(page: Page, ...args: Parameters<Harness['setOptions']>): Promise<void> {
-  return page.evaluate(([path, value]) => (window as unknown as { harness: Harness }).harness.setOptions(path, value), args);
+function setOptions(page: Page, ...args: Parameters<Harness['store']['setOptions']>): Promise<void> {
+  return page.evaluate(([path, value]) => (window as unknown as { harness: Harness }).harness.store.setOptions(path, value), args);
 }
 
 const spinners = (page: Page) => page.locator('[role="progressbar"]').count();

@@ -10,14 +10,22 @@ import { ScaledView } from '../../../runtime/root/ScaledView';
 import { StoreRoot } from '../../../runtime/root/StoreRoot';
 import { store } from '../../../runtime/store';
 
+/** The gateway's request for adoption, loaded as the page loads the gateway link. */
+async function askForAdoption(device: unknown): Promise<void> {
+  const { gateway } = await import('../../../messaging/gateway');
+  gateway.askForAdoption(device);
+}
+
+/** What tests reach in the page: they act as the settings screen, a device driver or a hosted page would. */
 export interface Harness {
   openDialog: typeof openDialog;
   closeDialog: typeof closeDialog;
-  setOptions: typeof store.setOptions;
+  store: typeof store;
+  askForAdoption: typeof askForAdoption;
   showToast?: ReturnType<typeof useToastController>['show'];
 }
 
-const harness: Harness = { openDialog, closeDialog, setOptions: (path, value) => store.setOptions(path, value) };
+const harness: Harness = { openDialog, closeDialog, store, askForAdoption };
 Object.assign(window, { harness });
 
 function ToastHandle() {

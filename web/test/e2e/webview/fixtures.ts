@@ -1,13 +1,19 @@
-// The remote app "demo" and its hosted pages, served from an origin of their own with every request counted.
+// The remote apps "demo" and "board" and their hosted pages, served from an origin of their own with
+// every request counted.
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join, resolve } from 'node:path';
+import type { Frame, Page } from 'playwright-core';
+import { expect } from 'vitest';
 
 const here = import.meta.dirname;
 const web = resolve(here, '../../..');
+const board = resolve(here, '../board');
 
 export const APP_ID = 'demo';
+/** An app whose screen "wall" holds the components "left" and "right"; they load the library the runtime names. */
+export const BOARD_ID = 'board';
 
 const appConfig = {
   name: 'Demo',
@@ -23,6 +29,7 @@ interface Fixture {
 }
 
 const html = (name: string, delay?: number): Fixture => ({ type: 'text/html', file: join(here, name), delay });
+const boardFile = (name: string, type: string): Fixture => ({ type, file: join(board, name) });
 const script = (file: string): Fixture => ({ type: 'text/javascript', file: join(web, file) });
 const json = (value: unknown): Fixture => ({ type: 'application/json', text: JSON.stringify(value) });
 
@@ -36,6 +43,10 @@ const fixtures: Record<string, Fixture> = {
   [`/${APP_ID}/services/clock/`]: html('page.html'),
   [`/${APP_ID}/services/off/`]: html('page.html'),
   [`/${APP_ID}/services/unlisted/`]: html('page.html'),
+  [`/${BOARD_ID}/config.json`]: boardFile('config.json', 'application/json'),
+  [`/${BOARD_ID}/layouts.json`]: boardFile('layouts.json', 'application/json'),
+  [`/${BOARD_ID}/components/left/`]: boardFile('probe.html', 'text/html'),
+  [`/${BOARD_ID}/components/right/`]: boardFile('probe.html', 'text/html'),
   '/plain.html': html('silent.html'),
   '/require.js': script('node_modules/requirejs/require.js'),
   '/mobx.js': script('node_modules/mobx/dist/mobx.umd.development.js'),
@@ -79,4 +90,15 @@ export async function serveFixtures(): Promise<FixtureServer> {
         server.closeAllConnections();
       }),
   };
+}
+
+export const inFrame = <T>(frame: Frame, body: string) => frame.evaluate(`(async () => { ${body} })()`) as Promise<T>;
+
+/** The frame whose address starts with `address`, once its page has the "plim" library ready. */
+export async function readyFrame(page: Page, address: string): Promise<Frame> {
+  const find = () => page.frames().find((each) => each.url().startsWith(address));
+  await expect.poll(() => find() !== undefined, { timeout: 15_000 }).toBe(true);
+  const frame = find()!;
+  await inFrame(frame, 'await new Promise((done) => { const wait = () => (window.plim ? done() : setTimeout(wait, 20)); wait(); }); await plim.whenReady();');
+  return frame;
 }
