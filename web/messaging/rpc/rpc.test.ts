@@ -236,8 +236,11 @@ describe('failures', () => {
     expect([error.code, String(error)]).toEqual([0, 'plain']);
   });
 
-  it('ignores a send function that throws; the call times out', async () => {
-    const peer = new RPC(() => { throw new Error('closed'); });
+  it.each([
+    ['throws', () => { throw new Error('closed'); }],
+    ['returns a promise that fails', () => Promise.reject(new Error('closed'))],
+  ])('ignores a send function that %s; the call times out', async (_, send) => {
+    const peer = new RPC(send);
     const result = outcome(peer.call('x', [], 1000));
     vi.advanceTimersByTime(1500);
     await flush();

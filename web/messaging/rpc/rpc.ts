@@ -310,7 +310,9 @@ export class RPC {
 
   private post(message: Message): void {
     try {
-      Promise.resolve(this._send(message)).catch(() => undefined);
+      const sent = this._send(message);
+      // Only a send that returns a promise can fail later; wrapping every other answer would cost two promises a message.
+      if (sent instanceof Promise) sent.catch(() => undefined);
     } catch {
       // A transport that fails leaves the call to its time-out.
     }
