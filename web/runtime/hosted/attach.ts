@@ -2,7 +2,7 @@ import type { WindowRPC } from '../../messaging/window-rpc';
 import type { ComponentNode } from '../nodes/ComponentNode';
 import { device } from '../nodes/device';
 import type { OptionScope } from '../nodes/options';
-import { mergedParams } from '../nodes/params';
+import { mergedParams, paramChannels } from '../nodes/params';
 import { getLogger } from '../store/logger';
 import type { JsonRecord } from '../store/types';
 import { MessageBus, type BusListener } from './messageBus';
@@ -28,14 +28,12 @@ export function attachToRPC(node: ComponentNode, rpc: WindowRPC): void {
 }
 
 function followParams(node: ComponentNode, rpc: WindowRPC): void {
-  let params = mergedParams(node);
+  let params: JsonRecord = {};
   const send = () => {
-    params = mergedParams(node);
-    const sent = params;
+    const sent = (params = mergedParams(node));
     rpc.whenReady().then(() => rpc.notify('updateParams', [sent])).catch(() => undefined);
   };
-  const storeChannels = node.appId === undefined ? ['params'] : [`options.${node.appId}`, 'params'];
-  rpc.whenRelease(node.$observe('params', send), device().$observe(storeChannels, send));
+  rpc.whenRelease(node.$observe('params', send), device().$observe(paramChannels(node), send));
   rpc.on('getParams', () => params);
   send();
 }

@@ -3,7 +3,7 @@ import type { Channels, Observer } from '../store/observable';
 import type { JsonRecord } from '../store/types';
 import type { ComponentNode } from './ComponentNode';
 import { device } from './device';
-import { mergedParams } from './params';
+import { mergedParams, paramChannels } from './params';
 import { composeStyles, type StyleGroups } from './styles';
 import { nodeTitle } from './title';
 
@@ -50,8 +50,7 @@ export class NodeBinding<T> {
 
 /** The merged params, or the values of the given keys; merged again on the node's and the store's param channels. */
 export function paramsBinding(node: ComponentNode, keys?: readonly string[]): NodeBinding<JsonRecord | unknown[]> {
-  const storeChannels = node.appId === undefined ? ['params'] : [`options.${node.appId}`, 'params'];
-  return new NodeBinding([[node, 'params'], [device(), storeChannels]], () => {
+  return new NodeBinding([[node, 'params'], [device(), paramChannels(node)]], () => {
     const params = mergedParams(node);
     return keys ? keys.map((key) => params[key]) : params;
   });

@@ -17,3 +17,8 @@ export function mergedParams(node: ComponentNode): JsonRecord {
   );
   return node.root ? (node.root.convertState(merged) as JsonRecord) : merged;
 }
+
+/** The store channels after whose notifications the node's merged params may differ. */
+export function paramChannels(node: ComponentNode): string[] {
+  return node.appId === undefined ? ['params'] : [`options.${node.appId}`, 'params'];
+}

@@ -53,12 +53,17 @@ export async function serveFiles(files: Record<string, string>): Promise<PageSer
   return listen(server);
 }
 
-async function listen(server: Server): Promise<PageServer> {
+/** Listens on a free port of 127.0.0.1; closing also ends the connections the browser keeps open. */
+export async function listen(server: Server): Promise<PageServer> {
   await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
   const { port } = server.address() as AddressInfo;
   return {
     origin: `http://127.0.0.1:${port}`,
-    close: () => new Promise((done) => server.close(() => done())),
+    close: () =>
+      new Promise((done) => {
+        server.close(() => done());
+        server.closeAllConnections();
+      }),
   };
 }
 

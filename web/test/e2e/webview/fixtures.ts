@@ -2,10 +2,10 @@
 // every request counted.
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { join, resolve } from 'node:path';
 import type { Frame, Page } from 'playwright-core';
 import { expect } from 'vitest';
+import { listen, type PageServer } from '../browser';
 
 const here = import.meta.dirname;
 const web = resolve(here, '../../..');
@@ -53,13 +53,11 @@ const fixtures: Record<string, Fixture> = {
   '/plim.webview.js': script('dist/assets/plim.webview.js'),
 };
 
-export interface FixtureServer {
-  origin: string;
+export interface FixtureServer extends PageServer {
   /** The requests for the path so far. */
   hits(path: string): number;
   /** Forgets the requests counted so far. */
   reset(): void;
-  close(): Promise<void>;
 }
 
 /** Serves the fixtures to any origin, never cached, so that every reload of a frame reaches the server. */
@@ -78,17 +76,10 @@ export async function serveFixtures(): Promise<FixtureServer> {
       response.end(fixture.text ?? readFileSync(fixture.file!));
     }, fixture.delay ?? 0);
   });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address() as AddressInfo;
   return {
-    origin: `http://127.0.0.1:${port}`,
+    ...(await listen(server)),
     hits: (path) => hits.get(path) ?? 0,
     reset: () => hits.clear(),
-    close: () =>
-      new Promise((done) => {
-        server.close(() => done());
-        server.closeAllConnections();
-      }),
   };
 }
 
