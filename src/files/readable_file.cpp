@@ -6,9 +6,24 @@
 
 #include <cerrno>
 
+#include "files/file_writes.hpp"
 #include "os/open_beneath.hpp"
 
 namespace zel::files {
+
+std::expected<Descriptor, std::string> open_regular_file(const Place& place) {
+  constexpr std::string_view not_regular = "not a regular file";
+  const char* name = place.name.c_str();
+  struct stat info {};
+  if (::fstatat(place.folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) return system_failure(errno);
+  if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string(not_regular));
+  Descriptor fd(::openat(place.folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return system_failure(errno);
+  // Checked again on the open file: the name may have changed hands since.
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::unexpected(std::string(not_regular));
+  return fd;
+}
 
 std::expected<ReadableFile, OpenError> ReadableFile::open(const PathScope& scope, std::string_view requested) {
   const std::string path = with_forward_slashes(requested);
@@ -19,9 +34,13 @@ std::expected<ReadableFile, OpenError> ReadableFile::open(const PathScope& scope
     if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return std::unexpected(OpenError::missing);
   }
   // Other spellings of the root, and links that leave the root and come back into it.
-  const auto checked = scope.check(requested);
-  if (!checked) return std::unexpected(OpenError::refused);
-  return from_descriptor(::open(checked->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const auto place = scope.locate(requested);
+  if (!place) {
+    return std::unexpected(place.error().reason == ScopeError::unreachable ? OpenError::missing : OpenError::refused);
+  }
+  auto fd = open_regular_file(*place);
+  if (!fd) return std::unexpected(OpenError::missing);
+  return from_descriptor(fd->release());
 }
 
 std::expected<ReadableFile, OpenError> ReadableFile::from_descriptor(int fd) {

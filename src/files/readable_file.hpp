@@ -6,17 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "files/descriptor.hpp"
 #include "files/path_scope.hpp"
 
 namespace zel::files {
+
+/// @brief Opens the regular file at `place` for reading, without following a link and without waiting
+/// on a FIFO or a device: anything but a regular file is refused, with the system's message or
+/// "not a regular file".
+[[nodiscard]] std::expected<Descriptor, std::string> open_regular_file(const Place& place);
 
 enum class OpenError { refused, missing };
 
 /// @brief A regular file inside a scope, open for reading; reads go straight into the returned bytes.
 class ReadableFile {
  public:
-  /// @brief Refused for a ".." component or a place outside the scope (links followed); missing when
-  /// there is no regular file to read.
+  /// @brief Refused for a ".." component, a NUL byte or a place outside the scope (links followed, never
+  /// by name after a check); missing when there is no regular file to read.
   [[nodiscard]] static std::expected<ReadableFile, OpenError> open(const PathScope& scope, std::string_view path);
 
   ReadableFile(ReadableFile&& other) noexcept;

@@ -11,6 +11,10 @@
 namespace zel::os {
 
 int open_beneath(const std::filesystem::path& root, std::string_view relative) {
+  if (relative.find('\0') != std::string_view::npos) {
+    errno = EINVAL;
+    return -1;
+  }
   const int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return -1;
   open_how how{};

@@ -132,7 +132,7 @@ TEST_P(RefusedArchiveTest, FailsWholeAndWritesNothing) {
   const auto before = snapshot(temp_.path());
   const auto result = unzip(zip_, root_ / "app");
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "failed to unzip `" + zip_.string() + "`: " + GetParam().reason);
+  EXPECT_EQ(result.error(), std::string("failed to unzip `app.zip`: ") + GetParam().reason);
   EXPECT_EQ(snapshot(temp_.path()), before);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ArchiveOperationsTest, LeavesTheTargetAsItWasWhenTheArchiveIsCutShort) {
 TEST_F(ArchiveOperationsTest, RefusesATargetThatIsAFile) {
   write_zip(zip_, {{"a.html", "a"}});
   write_file(root_ / "app", "a file");
-  EXPECT_EQ(unzip(zip_, root_ / "app"), std::unexpected("failed to unzip `" + zip_.string() + "`: Not a directory"));
+  EXPECT_EQ(unzip(zip_, root_ / "app"), std::unexpected(std::string("failed to unzip `app.zip`: Not a directory")));
   EXPECT_EQ(read_file(root_ / "app"), "a file");
 }
 
@@ -185,7 +185,7 @@ TEST_F(ArchiveOperationsTest, RefusesPathsOutsideTheDataFolder) {
   const auto args = [](const std::string& path, const std::string& target) {
     return json{{"path", path}, {"target", target}};
   };
-  const std::string data_folder_refusal = "failed to unzip `" + zip + "`: cannot replace the data folder";
+  const std::string data_folder_refusal = "failed to unzip `app.zip`: cannot replace the data folder";
   const std::vector<std::pair<json, std::string>> cases{
       {args(zip, root + "/../elsewhere"), traversal},
       {args(root + "/../app.zip", root + "/app"), traversal},
