@@ -103,11 +103,11 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
 
   test("failed file operations say what failed and leave the folder as it was", async () => {
     const flat = join(shell.checkFolder, "work", "flat");
-    const missing = join(shell.checkFolder, "work", "deep", "never-written.txt");
+    // Messages name paths below the data folder relative to it, never telling where it is.
     for (const [step, error] of [
-      ["createFlatAgain", `failed to create folder \`${flat}\`: File exists`],
-      ["removeFolder", `failed to remove file \`${flat}\`: Is a directory`],
-      ["readMissing", `failed to read file \`${missing}\`: No such file or directory`],
+      ["createFlatAgain", "failed to create folder `e2e/work/flat`: File exists"],
+      ["removeFolder", "failed to remove file `e2e/work/flat`: Is a directory"],
+      ["readMissing", "failed to read file `e2e/work/deep/never-written.txt`: No such file or directory"],
     ]) {
       assert.deepEqual(report.steps[step], { error }, step);
     }
@@ -121,8 +121,8 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
       ["exists", "/etc", scopeRefusal("/etc")],
       ["read-folder", "relative/folder", scopeRefusal("relative/folder")],
       ["write-text-file", `${data}-sibling/planted.txt`, scopeRefusal(`${data}-sibling/planted.txt`)],
-      ["read-text-file", `${data}/outside-link/secret.txt`, scopeRefusal(`${data}/outside-link/secret.txt`)],
-      ["write-text-file", `${data}/outside-link/planted.txt`, scopeRefusal(`${data}/outside-link/planted.txt`)],
+      ["read-text-file", `${data}/outside-link/secret.txt`, scopeRefusal("outside-link/secret.txt")],
+      ["write-text-file", `${data}/outside-link/planted.txt`, scopeRefusal("outside-link/planted.txt")],
       [
         "read-text-file",
         `${data}/e2e/../../escaped.txt`,
