@@ -121,7 +121,9 @@ OperationResult remove_file(const Place& place, const std::string& shown, const 
 
 OperationResult path_exists(const files::PathScope& scope, const std::string& requested, const std::string& shown) {
   const auto place = scope.locate(requested);
-  if (!place && place.error().reason != ScopeError::unreachable) return std::unexpected(refusal(place.error(), shown, ""));
+  if (!place && place.error().reason != ScopeError::unreachable) {
+    return std::unexpected(refusal(place.error(), shown, ""));
+  }
   struct stat info {};
   return place && ::fstatat(place->folder.get(), place->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }

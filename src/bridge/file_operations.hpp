@@ -17,9 +17,9 @@ constexpr std::string_view data_folder_refusal = "cannot replace the data folder
 
 /// @brief The place the page named, or the text the page is given: the scope's refusal, or "`what`
 /// `path`: " and the system's message. Messages name paths as the scope shows them.
-[[nodiscard]] std::expected<files::Place, std::string> locate(const files::PathScope& scope,
-                                                              std::string_view requested, std::string_view what,
-                                                              files::MissingFolders missing = files::MissingFolders::fail);
+[[nodiscard]] std::expected<files::Place, std::string> locate(
+    const files::PathScope& scope, std::string_view requested, std::string_view what,
+    files::MissingFolders missing = files::MissingFolders::fail);
 
 /// @brief "`what` `path`: `reason`", the text of a failed file operation.
 [[nodiscard]] std::unexpected<std::string> failure(std::string_view what, const std::string& shown,

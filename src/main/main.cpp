@@ -45,7 +45,9 @@ platform::LocalOrigin origin(std::string_view scheme, platform::SchemeHandler ha
 int run() {
   os::keep_freed_response_memory();
   const auto data_folder = os::application_data_folder(identity::identifier);
-  if (const auto made = os::make_private_folder(data_folder); !made) std::cerr << "zel-container: " << made.error() << "\n";
+  if (const auto made = os::make_private_folder(data_folder); !made) {
+    std::cerr << "zel-container: " << made.error() << "\n";
+  }
   // Files and folders that a write or an unpack left when the program was killed; off the start path.
   const std::jthread sweeper([data_folder] { files::remove_stale_temporaries(data_folder); });
   const files::PathScope scope(data_folder);

@@ -209,9 +209,13 @@ TEST_F(FileOperationsTest, FailuresNameThePathRelativeToTheDataFolder) {
        "failed to write file `app.x/key`: No such file or directory"},
       {"remove-file", {{"path", root + "/key"}}, "failed to remove file `key`: No such file or directory"},
       {"read-folder", {{"path", root + "/file.txt"}}, "failed to read folder `file.txt`: Not a directory"},
-      {"create-folder", {{"path", root + "/file.txt"}, {"recursive", false}}, "failed to create folder `file.txt`: File exists"},
+      {"create-folder",
+       {{"path", root + "/file.txt"}, {"recursive", false}},
+       "failed to create folder `file.txt`: File exists"},
   };
-  for (const auto& [operation, args, error] : cases) EXPECT_EQ(run(operation, args), std::unexpected(error)) << operation;
+  for (const auto& [operation, args, error] : cases) {
+    EXPECT_EQ(run(operation, args), std::unexpected(error)) << operation;
+  }
 }
 
 TEST_F(FileOperationsTest, NamesAMissingPathArgument) {

@@ -78,9 +78,9 @@ TEST(RemoveStaleTemporaries, RemovesWhatNoWriterHoldsAndNothingElse) {
 
   remove_stale_temporaries(root);
 
-  EXPECT_EQ(names_below(root), (std::vector<std::string>{".hidden", ".link.tmp-z9Y8x7", "config", "config/" + live_folder->name,
-                                                         "config/" + live_file->name, "config/apps",
-                                                         "config/options.json", "notes.tmp-q1W2e3"}));
+  EXPECT_EQ(names_below(root), (std::vector<std::string>{".hidden", ".link.tmp-z9Y8x7", "config",
+                                                         "config/" + live_folder->name, "config/" + live_file->name,
+                                                         "config/apps", "config/options.json", "notes.tmp-q1W2e3"}));
   EXPECT_TRUE(fs::is_directory(temp / "outside"));
 }
 
