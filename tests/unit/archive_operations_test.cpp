@@ -214,6 +214,11 @@ TEST_F(ArchiveOperationsTest, DownloadsOnlyHttpAndHttpsIntoTheDataFolder) {
        "path not allowed on the configured scope: /etc/app.zip"},
       {{{"url", "http://localhost/app.zip"}, {"path", root_.string() + "/../app.zip"}},
        "cannot traverse directory, rewrite the path without the use of `../`"},
+      // Nothing listens on port 1: these are refused before any transfer.
+      {{{"url", "http://127.0.0.1:1/app.zip"}, {"path", root_.string()}},
+       "failed to download `http://127.0.0.1:1/app.zip`: cannot replace the data folder"},
+      {{{"url", "http://127.0.0.1:1/app.zip"}, {"path", root_.string() + "/"}},
+       "failed to download `http://127.0.0.1:1/app.zip`: cannot replace the data folder"},
   };
   for (const auto& [args, refusal] : cases) {
     EXPECT_EQ(archives_.run("download", args), std::unexpected(refusal)) << args.dump();
