@@ -1,9 +1,10 @@
 // The program killed while it downloads an app archive and while it unpacks one: the next start
-// leaves neither a temporary file nor a half-unpacked app that the page could load as an app.
+// leaves neither a temporary file nor a half-unpacked app that the page could load as an app. Each
+// start also makes the data folder private before the web view fills it.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdir, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { chmod, mkdir, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -79,6 +80,7 @@ describe("a start after the program was killed while installing an app", { timeo
 
   async function start() {
     const prepare = async (dataFolder) => {
+      await chmod(dataFolder, 0o755);
       const config = join(dataFolder, "config");
       await mkdir(join(config, "apps"), { recursive: true, mode: 0o700 });
       const matrix = { wsAddress: gateway.wsUrl, ...device };
@@ -116,6 +118,7 @@ describe("a start after the program was killed while installing an app", { timeo
 
   test("killed while downloading, then while unpacking", async () => {
     await start();
+    assert.equal(((await stat(shell.dataFolder)).mode & 0o777).toString(8), "700", "the data folder is open to others");
     const download = await killWhile("demo-1.0.0.zip");
     assert.match(download, /^\./, "a temporary file shows in listings");
     assert.deepEqual(await startAgainWithoutTemporaries(), []);
