@@ -1,8 +1,16 @@
 import type { ImageProps } from 'tamagui';
+import type { ComponentNode } from '../../runtime/nodes';
 import { useNode, useNodeParams, useNodeStyles } from '../../runtime/nodes/hooks';
 import { Image as KitImage } from '../kit';
 import type { ParamField } from '../registry';
 import { imageLook } from './image';
+
+const WEB_ADDRESS = /^https?:\/\//i;
+
+/** A web address is fetched as it stands; any other text is one of the node's assets. */
+function pictureSource(uri: string, node: ComponentNode): { uri: string } {
+  return WEB_ADDRESS.test(uri) ? { uri } : node.assetUri(uri);
+}
 
 /** The picture of the param `uri`, sized and fitted by the "image" style group. */
 export default function Image() {
@@ -10,7 +18,7 @@ export default function Image() {
   const [uri] = useNodeParams(['uri']);
   const [imageGroup] = useNodeStyles(['image']);
   const { style, resizeMode } = imageLook(imageGroup);
-  const source = typeof uri === 'string' && uri !== '' ? node.assetUri(uri) : undefined;
+  const source = typeof uri === 'string' && uri !== '' ? pictureSource(uri, node) : undefined;
   return <KitImage source={source} resizeMode={resizeMode} style={style as ImageProps['style']} />;
 }
 
