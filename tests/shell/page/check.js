@@ -215,11 +215,10 @@ const cameraAskingPage = `<!doctype html><meta charset="utf-8"><body style="back
     (error) => parent.postMessage({ kind: "camera", granted: false, error: error.name }, "*"));
 </script>`;
 
-async function framedCamera(folder, allow) {
+async function framedCamera(folder) {
   const path = `${folder}/camera-frame.html`;
   await shell.invoke("write-text-file", { path, contents: cameraAskingPage });
   const frame = document.createElement("iframe");
-  if (allow) frame.allow = "camera";
   const answer = new Promise((resolve) => {
     const timer = setTimeout(() => resolve({ timedOut: true }), 20000);
     window.addEventListener("message", function listen(event) {
@@ -239,8 +238,7 @@ async function cameraCheck(folder) {
     picture: await cameraPicture(),
     microphone: await navigator.mediaDevices.getUserMedia({ audio: true }).then(cameraOutcome, refusal),
     cameraWithMicrophone: await navigator.mediaDevices.getUserMedia({ video: true, audio: true }).then(cameraOutcome, refusal),
-    frame: await framedCamera(folder, false),
-    frameAllowed: await framedCamera(folder, true),
+    frame: await framedCamera(folder),
   };
 }
 
