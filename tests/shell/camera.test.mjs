@@ -26,6 +26,11 @@ describe("the camera in the shell", { timeout: 90000 }, () => {
     assert.ok(camera.picture.videoWidth > 0 && camera.picture.videoHeight > 0, JSON.stringify(camera.picture));
   });
 
+  test("the page's front camera view shows the picture, not the refusal", () => {
+    assert.ok(camera.frontCamera.videoWidth > 0, JSON.stringify(camera.frontCamera));
+    assert.doesNotMatch(camera.frontCamera.text, /您没有摄像头权限|正在请求摄像头权限/);
+  });
+
   test("refuses the app page a microphone, alone or with the camera", () => {
     assert.deepEqual(camera.microphone, { granted: false, error: "NotAllowedError" });
     assert.deepEqual(camera.cameraWithMicrophone, { granted: false, error: "NotAllowedError" });

@@ -233,12 +233,29 @@ async function framedCamera(folder) {
   return answer;
 }
 
+// The page's own front camera view, framed from this origin: what it shows once the picture runs.
+async function frontCamera() {
+  const frame = document.createElement("iframe");
+  frame.src = "camera/index.html";
+  frame.style.height = "200px";
+  document.getElementById("frames").append(frame);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const view = frame.contentDocument;
+    const video = view?.querySelector("video");
+    const seen = { videoWidth: video?.videoWidth ?? 0, text: view?.body?.innerText ?? "" };
+    if (seen.videoWidth > 0 || Date.now() > deadline) return seen;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 async function cameraCheck(folder) {
   report.camera = {
     picture: await cameraPicture(),
     microphone: await navigator.mediaDevices.getUserMedia({ audio: true }).then(cameraOutcome, refusal),
     cameraWithMicrophone: await navigator.mediaDevices.getUserMedia({ video: true, audio: true }).then(cameraOutcome, refusal),
     frame: await framedCamera(folder),
+    frontCamera: await frontCamera(),
   };
 }
 
