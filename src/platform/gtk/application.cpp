@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/gtk/capture.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/schemes.hpp"
@@ -88,6 +89,7 @@ WebKitWebView* create_web_view(Session& session, WebKitWebContext* context) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  gtk::allow_app_camera(view, session.settings.web_view.origins.front().origin());
   return view;
 }
 

@@ -23,6 +23,7 @@ const report = {
   refusals: [],
   fetches: {},
   frame: null,
+  camera: null,
   events: [],
   heights: [window.innerHeight],
   ready: false,
@@ -180,6 +181,84 @@ async function frameCheck(folder, dataFolder) {
   Object.assign(report.frame, await answer);
 }
 
+function cameraOutcome(stream) {
+  const tracks = stream.getTracks().map((track) => track.kind);
+  stream.getTracks().forEach((track) => track.stop());
+  return { granted: true, tracks };
+}
+
+function refusal(error) {
+  return { granted: false, error: error.name };
+}
+
+// The camera as the app page's own document sees it: the picture of a video element.
+async function cameraPicture() {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia({ video: true });
+    const video = document.createElement("video");
+    Object.assign(video, { muted: true, playsInline: true, srcObject: stream });
+    video.style.width = "160px";
+    document.getElementById("frames").append(video);
+    await video.play();
+    await new Promise((resolve) => (video.videoWidth > 0 ? resolve() : video.addEventListener("resize", resolve, { once: true })));
+    return { granted: true, videoWidth: video.videoWidth, videoHeight: video.videoHeight };
+  } catch (error) {
+    return refusal(error);
+  }
+}
+
+// A page of the data-file origin that asks for the camera and tells what it got.
+const cameraAskingPage = `<!doctype html><meta charset="utf-8"><body style="background:#2a9d8f">asks for the camera
+<script>
+  navigator.mediaDevices.getUserMedia({ video: true }).then(
+    (stream) => { stream.getTracks().forEach((track) => track.stop()); parent.postMessage({ kind: "camera", granted: true }, "*"); },
+    (error) => parent.postMessage({ kind: "camera", granted: false, error: error.name }, "*"));
+</script>`;
+
+async function framedCamera(folder) {
+  const path = `${folder}/camera-frame.html`;
+  await shell.invoke("write-text-file", { path, contents: cameraAskingPage });
+  const frame = document.createElement("iframe");
+  const answer = new Promise((resolve) => {
+    const timer = setTimeout(() => resolve({ timedOut: true }), 20000);
+    window.addEventListener("message", function listen(event) {
+      if (event.data?.kind !== "camera" || event.source !== frame.contentWindow) return;
+      clearTimeout(timer);
+      window.removeEventListener("message", listen);
+      resolve({ granted: event.data.granted, error: event.data.error });
+    });
+  });
+  frame.src = `${shell.dataOrigin}/${encodeURIComponent(path)}`;
+  document.getElementById("frames").append(frame);
+  return answer;
+}
+
+// The page's own front camera view, framed from this origin: what it shows once the picture runs.
+async function frontCamera() {
+  const frame = document.createElement("iframe");
+  frame.src = "camera/index.html";
+  frame.style.height = "200px";
+  document.getElementById("frames").append(frame);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const view = frame.contentDocument;
+    const video = view?.querySelector("video");
+    const seen = { videoWidth: video?.videoWidth ?? 0, text: view?.body?.innerText ?? "" };
+    if (seen.videoWidth > 0 || Date.now() > deadline) return seen;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function cameraCheck(folder) {
+  report.camera = {
+    picture: await cameraPicture(),
+    microphone: await navigator.mediaDevices.getUserMedia({ audio: true }).then(cameraOutcome, refusal),
+    cameraWithMicrophone: await navigator.mediaDevices.getUserMedia({ video: true, audio: true }).then(cameraOutcome, refusal),
+    frame: await framedCamera(folder),
+    frontCamera: await frontCamera(),
+  };
+}
+
 async function main() {
   if (!shell) {
     show("no shell bridge");
@@ -201,6 +280,7 @@ async function main() {
   await refusals(report.dataFolder);
   await fetches(folder);
   await frameCheck(folder, report.dataFolder);
+  await cameraCheck(folder);
   report.ready = true;
   await save();
   show(`load ${report.loads}: ready`);

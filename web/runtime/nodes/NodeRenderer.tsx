@@ -1,4 +1,4 @@
-import { isMatch } from 'lodash-es';
+import { isEqual } from 'lodash-es';
 import type { ReactNode } from 'react';
 import { BackgroundImageView, GradientBackground, type GradientBackgroundProps } from '../../components/kit';
 import { View, type ViewProps } from 'tamagui';
@@ -39,12 +39,17 @@ export function NodeRenderer() {
 /** Draws the node as the current node, with the overlay styles its parent gives it. */
 export function NodeView({ node, overlay }: { node: ComponentNode; overlay?: JsonRecord }) {
   // Set while drawing, so the first drawing already has it; unchanged overlays notify nothing.
-  if (overlay && !isMatch(node.overlayStyles, overlay)) node.setOverlayStyles(overlay);
+  if (overlay && !overlaid(node, overlay)) node.setOverlayStyles(overlay);
   return (
     <NodeProvider node={node}>
       <NodeRenderer />
     </NodeProvider>
   );
+}
+
+/** Whether each group of the overlay is already the node's, exactly: a group that lost a property has changed. */
+function overlaid(node: ComponentNode, overlay: JsonRecord): boolean {
+  return Object.entries(overlay).every(([group, style]) => isEqual(node.overlayStyles[group], style));
 }
 
 interface WrapperProps {
