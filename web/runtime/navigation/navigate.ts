@@ -1,4 +1,5 @@
 import { cloneDeep } from 'lodash-es';
+import { layoutChildren } from '../nodes/layoutData';
 import { ScreenNode } from '../nodes/ScreenNode';
 import type { LayoutNode } from '../store/types';
 import { resolve } from '../uri';
@@ -35,7 +36,7 @@ function browserScreen(request: NavigationRequest): LayoutNode {
 /** Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are theirs. */
 function applyByAlias(screen: ScreenNode, data: LayoutNode): void {
   if (data.alias === undefined) {
-    for (const child of data.children ?? []) applyByAlias(screen, child);
+    for (const child of layoutChildren(data)) applyByAlias(screen, child);
     return;
   }
   screen.getAlias(data.alias)?.setData(data);
