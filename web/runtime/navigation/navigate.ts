@@ -33,11 +33,14 @@ function browserScreen(request: NavigationRequest): LayoutNode {
   });
 }
 
-/** Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are theirs. */
+/**
+ * Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are
+ * theirs. A node without a title loses the one it had, so that the screen shows the new one's.
+ */
 function applyByAlias(screen: ScreenNode, data: LayoutNode): void {
   if (data.alias === undefined) {
     for (const child of layoutChildren(data)) applyByAlias(screen, child);
     return;
   }
-  screen.getAlias(data.alias)?.setData(data);
+  screen.getAlias(data.alias)?.setData({ ...data, title: data.title ?? '' });
 }
