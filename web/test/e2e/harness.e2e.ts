@@ -78,6 +78,18 @@ describe('dialogs', () => {
   });
 });
 
+describe('a dialog with a node that fails to draw', () => {
+  it('draws its other nodes, and the screens below stay', async () => {
+    const { page, close } = await startHarness();
+    const failing = { styles: { default: { backgroundGradient: { colors: 'red' } } } };
+    const content = { className: '@internal:Flex', children: [failing, { className: '@internal:PlaceHolder', title: '对话框内容' }] };
+    const id = await openDialog(page, { content, width: 300, height: 200 });
+    await page.locator(`[data-testid="dialog:@dialog:${id}"]`).getByText('对话框内容', { exact: true }).waitFor();
+    expect(await page.locator('[data-testid="page:@layout:root/home"]').getByText('新容器', { exact: true }).count()).toBe(1);
+    await close();
+  });
+});
+
 describe('toasts', () => {
   it('show title and message 30% down the interface, coloured by status', async () => {
     const { page, errors, close } = await startHarness();
