@@ -1,5 +1,5 @@
 import { isMatch } from 'lodash-es';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { BackgroundImageView, GradientBackground, type GradientBackgroundProps } from '../../components/kit';
 import { View, type ViewProps } from 'tamagui';
 import { useObserved } from '../store/hooks';
@@ -48,11 +48,18 @@ export function NodeView({ node, overlay }: { node: ComponentNode; overlay?: Jso
   // Set while drawing, so the first drawing already has it; unchanged overlays notify nothing.
   if (overlay && !isMatch(node.overlayStyles, overlay)) node.setOverlayStyles(overlay);
   const dataVersion = useDataVersion(node);
-  return (
-    <ViewBoundary logger={logger} label={`node ${node.className}/${node.instanceId}`} resetKey={`${node.instanceId}#${dataVersion}`}>
+  // The same element while the node is: a new version alone draws nothing again unless drawing failed.
+  const drawn = useMemo(
+    () => (
       <NodeProvider node={node}>
         <NodeRenderer />
       </NodeProvider>
+    ),
+    [node],
+  );
+  return (
+    <ViewBoundary logger={logger} label={`node ${node.className}/${node.instanceId}`} resetKey={`${node.instanceId}#${dataVersion}`}>
+      {drawn}
     </ViewBoundary>
   );
 }
