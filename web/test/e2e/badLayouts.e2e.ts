@@ -74,6 +74,18 @@ describe('a layout with a bad value', () => {
     await close();
   });
 
+  it('draws a node that failed again once it is given new data', async () => {
+    const failing = { className: '@internal:Flex', styles: { default: { backgroundGradient: { colors: 'red' } } }, children: [soundNode] };
+    const { page, close } = await startInShell({ layouts: { home: failing, mended: { className: '@internal:Flex', children: [soundNode] } } });
+    await page.locator(HOME).waitFor();
+    await expect.poll(() => page.getByText(/^\d{1,2}:\d{2}$/).count()).toBe(1);
+    expect(await page.getByText(SOUND, { exact: true }).count()).toBe(0);
+
+    await emit(page, 'zel:navigate', { uri: '@layout:root/mended', mode: 'replace' });
+    await page.locator(HOME).getByText(SOUND, { exact: true }).waitFor();
+    await close();
+  });
+
   it('logs why a node draws nothing', async () => {
     const { page, close } = await startInShell(homeWith({ className: '@internal:Flex', styles: { default: { backgroundGradient: { colors: 'red' } } } }));
     const logged = page.waitForEvent('console', (message) => message.text().startsWith('[node] node @internal:Flex/'));
