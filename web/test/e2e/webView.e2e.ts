@@ -190,4 +190,12 @@ describe('services', () => {
     expect(errors).toEqual([]);
     await close();
   });
+
+  it('load a page that never pings again and again, as a page that failed to load shows in a browser', async () => {
+    const mute = pagePath('services', 'mute');
+    const { errors, close } = await startHarness({ home: {}, services: { [`@service:${APP_ID}/mute`]: { enabled: true } } });
+    await expect.poll(() => fixtures.hits(mute), { timeout: 30_000, interval: 500 }).toBeGreaterThanOrEqual(3);
+    expect(errors).toEqual([]);
+    await close();
+  });
 });
