@@ -17,6 +17,8 @@ export class Store extends Observable {
   #optionWrites = new SerialQueue();
   #saves = new SerialQueue();
   #loadCompletion?: LoadCompletion;
+  /** Whether the options in memory were read from the "options" document yet. */
+  #optionsRead = false;
 
   /** Walks the apps map by the keys; nothing once a step meets a non-record. */
   readDefinition(...keys: string[]): unknown {
@@ -33,11 +35,13 @@ export class Store extends Observable {
   }
 
   /**
-   * Runs after every earlier call has finished, failed or not; completes when the options are
-   * saved and fails when that save fails.
+   * Runs after every earlier call and every configuration read has finished, failed or not;
+   * completes when the options are saved and fails when that save fails. Before the first read it
+   * reads the stored options itself, so that what it saves keeps them.
    */
   setOptions(path: OptionPath, value: unknown): Promise<void> {
     return this.#optionWrites.run(async () => {
+      if (!this.#optionsRead) await this.#readStoredOptions();
       const appId = applyOptions(this.state.options, path, value);
       this.$notify(['options', `options.${appId}`]);
       await this.saveOptions();
@@ -101,13 +105,24 @@ export class Store extends Observable {
     };
   }
 
-  /** Reads "config", "layouts" and "options" over the defaults and replaces the configuration. */
-  async readConfiguration(): Promise<void> {
+  /**
+   * Reads "config", "layouts" and "options" over the defaults and replaces the configuration. Runs
+   * in turn with option writes: one made meanwhile is applied after it, over what it read.
+   */
+  readConfiguration(): Promise<void> {
+    return this.#optionWrites.run(async () => {
+      await prepareFolders();
+      const [config, layouts, options] = await Promise.all(
+        ['config', 'layouts', 'options'].map((name) => readJSON(configPath(name))),
+      );
+      this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
+    });
+  }
+
+  async #readStoredOptions(): Promise<void> {
     await prepareFolders();
-    const [config, layouts, options] = await Promise.all(
-      ['config', 'layouts', 'options'].map((name) => readJSON(configPath(name))),
-    );
-    this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
+    this.state.options = buildOptions(await readJSON(configPath('options')));
+    this.#optionsRead = true;
   }
 
   #replaceConfiguration(definition: AppDefinition, options: OptionsRecord): void {
@@ -115,6 +130,7 @@ export class Store extends Observable {
     this.state.styles = Object.freeze(flattenStyles(definition.styles));
     this.state.apps = { root: { ...definition, id: 'root', name: ROOT_APP_NAME } };
     this.state.options = options;
+    this.#optionsRead = true;
     this.$notify(['config', 'styles', 'options', 'options.root']);
   }
 }
