@@ -198,6 +198,20 @@ describe('SocketRPC frames', () => {
     expect(sockets[0].sent.map((text) => JSON.parse(text).error.message)).toEqual(['Parse error', 'Method "Matrix.unknown" not found']);
   });
 
+  it('fails a call at once whose answer holds bytes that are not Base64, and answers such a request with "Parse error"', async () => {
+    const { peer, sockets } = setUp();
+    peer.on('PLIM.stateChanged', () => null);
+    peer.connect('ws://gateway/a');
+    sockets[0].open();
+    const answer = peer.call('Matrix.authorize', {}).catch((failure: unknown) => failure);
+    const { id } = JSON.parse(sockets[0].sent[0]);
+    sockets[0].onmessage!({ data: JSON.stringify({ jsonrpc: '2.0', result: { matrixToken: '@buf:*' }, id }) });
+    sockets[0].onmessage!({ data: '{"jsonrpc":"2.0","method":"PLIM.stateChanged","params":["@buf:A"],"id":"g1"}' });
+    await vi.advanceTimersByTimeAsync(0);
+    await expect(answer).resolves.toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(JSON.parse(sockets[0].sent[1])).toEqual({ jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' }, id: 'g1' });
+  });
+
   it('drops what is sent while the socket is not open', () => {
     const { peer, sockets } = setUp();
     peer.connect('ws://gateway/a');

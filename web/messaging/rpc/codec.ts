@@ -10,8 +10,16 @@ export function bufferEncode(buffer: ArrayBuffer): string {
   return fromUint8Array(new Uint8Array(buffer));
 }
 
-/** Decodes to a raw buffer, so that bytes received can be sent on unchanged. */
+// Base64 as a forgiving decoder takes it: padded to whole groups of four, or unpadded leaving no lone character.
+const BASE64 = /^[A-Za-z0-9+/]*={0,2}$/;
+
+function isBase64(text: string): boolean {
+  return BASE64.test(text) && text.length % 4 !== 1 && (!text.endsWith('=') || text.length % 4 === 0);
+}
+
+/** Decodes to a raw buffer, so that bytes received can be sent on unchanged; text that is not Base64 throws. */
 export function bufferDecode(text: string): ArrayBuffer {
+  if (!isBase64(text)) throw new TypeError('the text is not Base64');
   const bytes = toUint8Array(text);
   return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
 }

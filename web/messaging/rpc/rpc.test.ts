@@ -392,6 +392,40 @@ describe('byte buffers', () => {
   });
 
   it.each([
+    ['unpadded', '@buf:QUI', [0x41, 0x42]],
+    ['padded', '@buf:QUI=', [0x41, 0x42]],
+  ])('takes %s Base64 text', async (_, text, bytes) => {
+    const { peer } = lone();
+    const handler = vi.fn();
+    peer.on('take', handler);
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [text] });
+    expect([...new Uint8Array(handler.mock.calls[0][0])]).toEqual(bytes);
+  });
+
+  const malformed = ['@buf:%%%%', '@buf:Q', '@buf:QQ=', '@buf:Q===', '@buf:AQID=', '@buf:QQ==QQ==', '@buf:QU I='];
+
+  it.each(malformed)('fails a call whose result holds %j at once with a parse error', async (text) => {
+    const { a, b } = connect();
+    b.on('bytes', () => ({ data: [text] }));
+    const result = outcome(a.call('bytes', [], 1000));
+    await flush();
+    expect(result.failure).toBeInstanceOf(RPCError);
+    expect(result.failure).toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(a._promises.size).toBe(0);
+  });
+
+  it.each(malformed)('answers a request holding %j with a parse error and leaves its handler uncalled', async (text) => {
+    const { peer, sent } = lone();
+    const handler = vi.fn();
+    peer.on('take', handler);
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [{ data: text }], id: 'r1' });
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [text] });
+    const parseError = { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' } };
+    expect(sent).toEqual([{ ...parseError, id: 'r1' }, parseError]);
+    expect(handler).not.toHaveBeenCalled();
+  });
+
+  it.each([
     ['a view on a buffer', false, new Uint8Array([1])],
     ['a raw buffer', true, new ArrayBuffer(1)],
     ['a string', false, '@buf:'],

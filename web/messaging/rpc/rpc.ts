@@ -50,6 +50,8 @@ interface ReadyState {
   resolve?: () => void;
 }
 
+const PARSE_ERROR = { jsonrpc: JSONRPC, error: { code: ErrorCode.ParseError, message: 'Parse error' } } as const;
+
 type Found = { handler: Handler; match?: RegExpMatchArray };
 type Incoming = Record<string, unknown>;
 
@@ -154,7 +156,7 @@ export class RPC {
   async receive(message: unknown): Promise<void> {
     const parsed = parse(message);
     if (!isObject(parsed) || parsed.jsonrpc !== JSONRPC) {
-      this.post({ jsonrpc: JSONRPC, error: { code: ErrorCode.ParseError, message: 'Parse error' } });
+      this.post(PARSE_ERROR);
     } else if ('method' in parsed) {
       await this.serve(parsed);
     } else if ('error' in parsed) {
@@ -163,10 +165,7 @@ export class RPC {
         pending.reject(parsed.error);
       });
     } else if ('result' in parsed) {
-      this.settle(parsed.id, (pending) => {
-        this._options.logger?.debug(`call ${pending.method} -> success`);
-        pending.resolve(this.decodeResult(parsed.result));
-      });
+      this.settle(parsed.id, (pending) => this.resolveDecoded(pending, parsed.result));
     }
   }
 
@@ -222,7 +221,13 @@ export class RPC {
       if (id !== undefined) this.post({ jsonrpc: JSONRPC, error: { code: ErrorCode.MethodNotFound, message: `Method "${name}" not found` }, id });
       return;
     }
-    const decoded = this.decode(request.params);
+    let decoded: unknown;
+    try {
+      decoded = this.decode(request.params);
+    } catch {
+      this.post({ ...PARSE_ERROR, ...(id === undefined ? {} : { id }) });
+      return;
+    }
     const params = Array.isArray(decoded) ? decoded : [decoded];
     let result: unknown;
     try {
@@ -264,6 +269,20 @@ export class RPC {
     this._promises.delete(id as string);
     if (pending.timeoutId !== undefined) removeTimeout(pending.timeoutId);
     finish(pending);
+  }
+
+  /** A result that fails to decode fails the call as one that did not parse. */
+  private resolveDecoded(pending: PendingCall, result: unknown): void {
+    let decoded: unknown;
+    try {
+      decoded = this.decodeResult(result);
+    } catch {
+      this._options.logger?.debug(`call ${pending.method} -> error ${ErrorCode.ParseError}`);
+      pending.reject(new RPCError(PARSE_ERROR.error.message, ErrorCode.ParseError));
+      return;
+    }
+    this._options.logger?.debug(`call ${pending.method} -> success`);
+    pending.resolve(decoded);
   }
 
   private expire(id: string): void {

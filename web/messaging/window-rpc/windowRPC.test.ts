@@ -206,6 +206,20 @@ describe('hostile messages from the bound frame', () => {
     expect(posted()).toEqual([{ message: 'window-rpc', context: { jsonrpc: '2.0', result: 'echoed', id: 'r1' } }]);
   });
 
+  it('answers a request holding bytes that are not Base64 with "Parse error", and fails a call whose answer holds them', async () => {
+    const { rpc, deliver, posted } = boundPeer();
+    const handler = vi.fn();
+    rpc.on('Storage.set', handler);
+    deliver(request('Storage.set', ['key', '@buf:!!']));
+    const call = rpc.call('page.read', []).catch((failure: unknown) => failure);
+    const { id } = posted()[1].context;
+    deliver({ message: 'window-rpc', context: { jsonrpc: '2.0', result: ['@buf:Q'], id } });
+    await settle();
+    expect(posted()[0]).toEqual({ message: 'window-rpc', context: { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' }, id: 'r1' } });
+    await expect(call).resolves.toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(handler).not.toHaveBeenCalled();
+  });
+
   it('reports a handler that fails locally instead of leaving the failure unhandled', async () => {
     const { rpc, deliver, logger, posted } = boundPeer();
     rpc.on('broken', () => {
