@@ -365,6 +365,19 @@ describe('ready gate', () => {
     peer.setReady();
     expect(callback).toHaveBeenCalledTimes(2);
   });
+
+  it('keeps a failing ready callback from the others and from the caller, and tells the logger', () => {
+    const logger = { debug: vi.fn() };
+    const { peer } = lone({ logger });
+    const after = vi.fn();
+    peer.whenReady(() => {
+      throw new Error('broken');
+    });
+    peer.whenReady(after);
+    expect(() => peer.setReady()).not.toThrow();
+    expect(after).toHaveBeenCalledOnce();
+    expect(logger.debug).toHaveBeenCalledWith(expect.any(String), new Error('broken'));
+  });
 });
 
 describe('byte buffers', () => {

@@ -178,7 +178,7 @@ export class RPC {
     this._readyPromise ??= { resolved: false };
     this._readyPromise.resolved = true;
     this._readyPromise.resolve?.();
-    for (const callback of this._readyCallbacks) callback();
+    for (const callback of this._readyCallbacks) this.runReadyCallback(callback);
   }
 
   /** Without a callback: a promise that resolves once the peer is set ready. With one: runs it at every `setReady(true)`. */
@@ -209,6 +209,20 @@ export class RPC {
 
   stat(): { functions: Record<string, Function>; objects: Record<string, Record<string, unknown>> } {
     return { functions: Object.fromEntries(this._hashedFunctions), objects: this.remotes.stat() };
+  }
+
+  /** Where a ready callback's failure goes: it must stop neither the other callbacks nor whoever set the peer ready. */
+  protected readyCallbackFailed(failure: unknown): void {
+    this._options.logger?.debug('a ready callback failed', failure);
+  }
+
+  private runReadyCallback(callback: () => void): void {
+    try {
+      const outcome: unknown = callback();
+      if (outcome instanceof Promise) outcome.catch((failure: unknown) => this.readyCallbackFailed(failure));
+    } catch (failure) {
+      this.readyCallbackFailed(failure);
+    }
   }
 
   private async serve(request: Incoming): Promise<void> {

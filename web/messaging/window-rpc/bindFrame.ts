@@ -7,8 +7,14 @@ type MessageTarget = Pick<Window, 'addEventListener' | 'removeEventListener'>;
  * to `host` reach it. Returns the unbinding, after which the peer queues again and is not ready.
  */
 export function bindFrame(rpc: WindowRPC, frame: Window, host: MessageTarget = window): () => void {
+  const failed = (failure: unknown) => rpc.report('a message from the frame failed', failure);
   const listener = (event: MessageEvent) => {
-    Promise.resolve(rpc.onMessage(event)).catch((failure) => rpc.report('a message from the frame failed', failure));
+    try {
+      const outcome = rpc.onMessage(event);
+      if (outcome instanceof Promise) outcome.catch(failed);
+    } catch (failure) {
+      failed(failure);
+    }
   };
   rpc.setContext({ frame, postMessage: (text) => frame.postMessage(text, '*') });
   host.addEventListener('message', listener);

@@ -99,6 +99,21 @@ describe('ping and pong', () => {
     expect(ready).toHaveBeenCalledTimes(2);
   });
 
+  it('answers a ping and runs every ready callback even when some of them fail', async () => {
+    const { rpc, deliver, posted, logger } = boundPeer();
+    const later = vi.fn();
+    rpc.whenReady(() => {
+      throw new Error('broken callback');
+    });
+    rpc.whenReady(() => Promise.reject(new Error('broken later')) as unknown as void);
+    rpc.whenReady(later);
+    expect(() => deliver({ ping: true })).not.toThrow();
+    await settle();
+    expect(posted()).toEqual([{ pong: true }]);
+    expect(later).toHaveBeenCalledOnce();
+    expect(logger.error.mock.calls.map(([, failure]) => (failure as Error).message)).toEqual(['broken callback', 'broken later']);
+  });
+
   it('becomes ready again at a ping after being set not ready', async () => {
     const { rpc, frame } = boundPeer();
     rpc.setReady(false);

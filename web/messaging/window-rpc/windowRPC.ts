@@ -82,6 +82,10 @@ export class WindowRPC extends RPC {
     this.context.postMessage = undefined;
   }
 
+  protected override readyCallbackFailed(failure: unknown): void {
+    this.report('a ready callback failed', failure);
+  }
+
   report(text: string, failure: unknown): void {
     (this.context.logger ?? console).error(text, failure);
   }
