@@ -15,12 +15,19 @@ describe('the authorization answer', () => {
   });
 
   it.each([
+    ['a matrixId of one segment', { ...authorization, matrixId: 'c-42' }, { containerId: undefined, mqttAddress: 'ws://broker:8083' }],
+    ['a matrixId ending in "/"', { ...authorization, matrixId: 'matrix/' }, { containerId: undefined, mqttAddress: 'ws://broker:8083' }],
+    ['no mqttAddress', { matrixId: 'm/c', matrixToken: 't0k' }, { containerId: 'c', mqttAddress: undefined }],
+  ])('is taken with %s, lacking what is missing', (_, answer, taken) => {
+    expect(readAuthorization(answer)).toEqual({ token: 't0k', params: {}, ...taken });
+  });
+
+  it.each([
     ['no object', 'ok'],
     ['a list', [authorization]],
     ['no matrixId', { ...authorization, matrixId: undefined }],
-    ['a matrixId of one segment', { ...authorization, matrixId: 'c-42' }],
     ['a numeric matrixToken', { ...authorization, matrixToken: 7 }],
-    ['no mqttAddress', { matrixId: 'm/c', matrixToken: 't' }],
+    ['an mqttAddress that is not text', { ...authorization, mqttAddress: { host: 'broker' } }],
   ])('is refused with %s', (_, answer) => {
     expect(() => readAuthorization(answer)).toThrow();
   });

@@ -6,9 +6,11 @@ export class AnswerShapeError extends Error {
 }
 
 export interface Authorization {
-  containerId: string;
+  /** None when `matrixId` has no second segment. */
+  containerId?: string;
   token: string;
-  mqttAddress: string;
+  /** None when the gateway names no broker. */
+  mqttAddress?: string;
   /** Every other member of the answer. */
   params: JsonRecord;
 }
@@ -51,15 +53,16 @@ function optional<T>(value: unknown, read: (value: unknown) => T): T | undefined
   return value === undefined ? undefined : read(value);
 }
 
-/** The answer of "Matrix.authorize"; the container ID is the second "/"-separated segment of `matrixId`. */
+/**
+ * The answer of "Matrix.authorize"; the container ID is the second "/"-separated segment of `matrixId`.
+ * Without that segment or without `mqttAddress` the login stands, lacking what needs them.
+ */
 export function readAuthorization(answer: unknown): Authorization {
   const { matrixId, matrixToken, mqttAddress, ...params } = record(answer, 'the authorization answer');
-  const containerId = text(matrixId, 'matrixId').split('/')[1];
-  if (!containerId) throw new AnswerShapeError('matrixId has no container segment');
   return {
-    containerId,
+    containerId: text(matrixId, 'matrixId').split('/')[1] || undefined,
     token: text(matrixToken, 'matrixToken'),
-    mqttAddress: text(mqttAddress, 'mqttAddress'),
+    mqttAddress: optional(mqttAddress, (value) => text(value, 'mqttAddress')),
     params,
   };
 }

@@ -196,6 +196,20 @@ describe('a frame that is not the bound one', () => {
   });
 });
 
+describe('a context with only postMessage', () => {
+  it.each([
+    ['a window', { postMessage: vi.fn() }],
+    ['no source', null],
+  ])('takes messages from %s, as whoever feeds it chose them', async (_, source) => {
+    const posted: unknown[] = [];
+    const rpc = new WindowRPC({ postMessage: (text) => void posted.push(JSON.parse(text)) });
+    rpc.on('echo', (value: unknown) => value);
+    expect(rpc.onMessage(from(source, { ping: true }))).toBe(true);
+    await rpc.onMessage(from(source, request('echo', ['hi'])));
+    expect(posted).toEqual([{ pong: true }, { message: 'window-rpc', context: { jsonrpc: '2.0', result: 'hi', id: 'r1' } }]);
+  });
+});
+
 describe('hostile messages from the bound frame', () => {
   const depth = 100_000;
   it.each([

@@ -8,7 +8,7 @@ export interface WindowRPCLogger {
 export interface WindowRPCContext {
   /** Posts one text to the frame; absent while no frame is bound. */
   postMessage?: (text: string) => void;
-  /** The bound frame's window: messages from any other window are ignored. */
+  /** The bound frame's window: when given, messages from any other window are ignored. */
   frame?: MessageEventSource | null;
   /** Where failures are reported; the console when absent. */
   logger?: WindowRPCLogger;
@@ -50,7 +50,7 @@ export class WindowRPC extends RPC {
   /** True for a ping, false for an event ignored, else the outcome of handing the JSON-RPC message to `receive`. */
   onMessage(event: WindowMessageEvent): boolean | Promise<void> {
     const { postMessage, frame } = this.context;
-    if (!postMessage || !frame || event.source !== frame || !event.data) return false;
+    if (!postMessage || (frame && event.source !== frame) || !event.data) return false;
     const data = readWindowMessage(event.data, {});
     if (!data) return false;
     this.feedAt = Date.now();
