@@ -1,5 +1,5 @@
 import { fromUint8Array, toUint8Array } from 'js-base64';
-import { BUFFER_PREFIX, type FunctionRef } from './protocol';
+import { BUFFER_PREFIX, isPrototypeName, type FunctionRef } from './protocol';
 
 /** True for a raw byte buffer (not a view on one); checked by tag so buffers of other frames count. */
 export function isBuffer(value: unknown): value is ArrayBuffer {
@@ -61,4 +61,24 @@ export function decode(value: unknown, proxy: (ref: FunctionRef) => Function): u
     if (isFunctionRef(v)) return proxy(v);
     return typeof v === 'string' && v.startsWith(BUFFER_PREFIX) ? bufferDecode(v.slice(BUFFER_PREFIX.length)) : v;
   });
+}
+
+/**
+ * Removes, in place and at every depth, the members named like prototypes, so that records built
+ * from the value by merging or assigning cannot reach a prototype. Walks without recursion.
+ */
+export function withoutPrototypeNames<T>(value: T): T {
+  const seen = new Set<object>();
+  const pending: unknown[] = [value];
+  while (pending.length > 0) {
+    const next = pending.pop();
+    if (typeof next !== 'object' || next === null || seen.has(next) || ArrayBuffer.isView(next)) continue;
+    seen.add(next);
+    const record = next as Record<string, unknown>;
+    for (const key of Object.keys(record)) {
+      if (isPrototypeName(key)) delete record[key];
+      else pending.push(record[key]);
+    }
+  }
+  return value;
 }

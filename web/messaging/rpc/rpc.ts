@@ -154,7 +154,7 @@ export class RPC {
    * the promise rejects only with the local failure of a handler.
    */
   async receive(message: unknown): Promise<void> {
-    const parsed = parse(message);
+    const parsed = this.admit(parse(message));
     if (!isObject(parsed) || parsed.jsonrpc !== JSONRPC) {
       this.post(PARSE_ERROR);
     } else if ('method' in parsed) {
@@ -209,6 +209,11 @@ export class RPC {
 
   stat(): { functions: Record<string, Function>; objects: Record<string, Record<string, unknown>> } {
     return { functions: Object.fromEntries(this._hashedFunctions), objects: this.remotes.stat() };
+  }
+
+  /** What a parsed incoming message becomes before it is handled; peers fed by untrusted parties clean it here. */
+  protected admit(message: unknown): unknown {
+    return message;
   }
 
   /** Where a ready callback's failure goes: it must stop neither the other callbacks nor whoever set the peer ready. */

@@ -3,19 +3,32 @@ import { RPCError } from '../rpc';
 import { bindFrame } from './bindFrame';
 import { WindowRPC } from './windowRPC';
 
-type Listener = (event: { data: unknown; source: unknown }) => void;
+type Listener = (event: any) => void;
 
-/** A frame's window that records what is posted to it, and the runtime's window that hands out its messages. */
+/** Listeners by event type, as an event target keeps them. */
+function fakeTarget() {
+  const listeners = new Map<string, Set<Listener>>();
+  const of = (type: string) => listeners.get(type) ?? listeners.set(type, new Set()).get(type)!;
+  return {
+    addEventListener: (type: string, listener: Listener) => void of(type).add(listener),
+    removeEventListener: (type: string, listener: Listener) => void of(type).delete(listener),
+    dispatch: (type: string, event: unknown) => of(type).forEach((listener) => listener(event)),
+    count: () => [...listeners.values()].reduce((sum, set) => sum + set.size, 0),
+  };
+}
+
+/**
+ * A frame's window that records what is posted to it, and the runtime's window that hands out its
+ * messages, with its document that hears the frame elements' "load" events.
+ */
 function fakeWindows() {
-  const listeners = new Set<Listener>();
   const received: any[] = [];
   const frame = { postMessage: vi.fn((text: string, _origin: string) => void received.push(JSON.parse(text))) };
-  const host = {
-    addEventListener: (_: string, listener: Listener) => void listeners.add(listener),
-    removeEventListener: (_: string, listener: Listener) => void listeners.delete(listener),
-  };
-  const deliver = (data: unknown, source: unknown = frame) => listeners.forEach((listener) => listener({ data, source }));
-  return { frame, host, listeners, deliver, posted: () => received };
+  const host = { ...fakeTarget(), document: fakeTarget() };
+  const deliver = (data: unknown, source: unknown = frame) => host.dispatch('message', { data, source });
+  const loadDocument = (window: unknown = frame) => host.document.dispatch('load', { target: { contentWindow: window } });
+  const listening = () => host.count() + host.document.count();
+  return { frame, host, deliver, loadDocument, listening, posted: () => received };
 }
 
 function boundPeer() {
@@ -282,10 +295,49 @@ describe('release', () => {
     expect(rpc.messageQueue).toHaveLength(1);
   });
 
-  it('unbinding removes the window listener it added', () => {
-    const { unbind, listeners } = boundPeer();
-    expect(listeners.size).toBe(1);
+  it('releases, unsent, what earlier documents registered when the bound frame loads a new one', async () => {
+    const { rpc, frame, loadDocument, posted } = boundPeer();
+    const order: string[] = [];
+    rpc.on('keep', () => ({ kept: true }));
+    rpc.whenRelease(() => order.push('frame'));
+    rpc.whenDocumentRelease(() => {
+      order.push('document');
+      rpc.notify('_.Function.release', ['h1']);
+    });
+    const forget = rpc.whenDocumentRelease(() => order.push('forgotten'));
+    forget();
+    await rpc.onMessage(from(frame, request('keep$', [{ '@func': '1.0', hash: 'h1' }])));
+    expect([rpc._functionProxies.size, rpc._remoteObjects.size]).toEqual([1, 1]);
+    posted().length = 0;
+
+    loadDocument({ postMessage: vi.fn() });
+    expect(order).toEqual([]);
+    loadDocument();
+    expect(order).toEqual(['document']);
+    expect([rpc._functionProxies.size, rpc._remoteObjects.size, rpc._remoteObjectClusters.size]).toEqual([0, 0, 0]);
+    expect(posted()).toEqual([]);
+    loadDocument();
+    rpc.release();
+    expect(order).toEqual(['document', 'frame']);
+  });
+
+  it('releases the document\'s registrations when unbinding, and on release tells the page', () => {
+    const first = boundPeer();
+    const released = vi.fn();
+    first.rpc.whenDocumentRelease(released);
+    first.unbind();
+    expect(released).toHaveBeenCalledOnce();
+
+    const second = boundPeer();
+    second.rpc.whenDocumentRelease(() => second.rpc.notify('_.Function.release', ['h1']));
+    second.rpc.release();
+    expect(second.posted().map((message) => message.context.method)).toEqual(['_.Function.release']);
+  });
+
+  it('unbinding removes the listeners it added', () => {
+    const { unbind, listening } = boundPeer();
+    expect(listening()).toBe(2);
     unbind();
-    expect(listeners.size).toBe(0);
+    expect(listening()).toBe(0);
   });
 });

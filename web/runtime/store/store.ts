@@ -1,15 +1,22 @@
+import { withoutPrototypeNames } from '../../messaging/rpc/codec';
+import { isPrototypeName } from '../../messaging/rpc/protocol';
 import { configPath, prepareFolders, readJSON, writeJSON } from '../files';
 import { buildDefinition, buildOptions, withoutFixedLayouts, withoutOptionSchema } from './configuration';
 import { ROOT_APP_NAME } from './defaults';
 import { Observable } from './observable';
 import { applyOptions, readOption } from './options';
-import { isRecord } from './paths';
+import { isRecord, refusePrototypeNames } from './paths';
 import { SerialQueue } from './queue';
 import { initialState, type StoreState } from './state';
 import { flattenStyles } from './styles';
 import type { AppDefinition, FlatStyles, JsonRecord, Layouts, OptionPath, OptionsRecord, Rect } from './types';
 
 export type LoadCompletion = () => Promise<void>;
+
+/** A document of the config folder; members named like prototypes are left out, whoever wrote it. */
+async function readDocument(name: string): Promise<unknown> {
+  return withoutPrototypeNames(await readJSON(configPath(name)));
+}
 
 /** The runtime's single state record, with its channels, option access and document saves. */
 export class Store extends Observable {
@@ -20,11 +27,11 @@ export class Store extends Observable {
   /** Whether the options in memory were read from the "options" document yet. */
   #optionsRead = false;
 
-  /** Walks the apps map by the keys; nothing once a step meets a non-record. */
+  /** Walks the apps map by the keys, through own members; nothing once a step meets a non-record. */
   readDefinition(...keys: string[]): unknown {
     let value: unknown = this.state.apps;
     for (const key of keys) {
-      if (!isRecord(value)) return undefined;
+      if (!isRecord(value) || !Object.hasOwn(value, key)) return undefined;
       value = value[key];
     }
     return value;
@@ -64,12 +71,16 @@ export class Store extends Observable {
     return this.#saves.run(() => writeJSON(configPath('layouts'), document));
   }
 
+  /** A name or member named like a prototype is refused, so that no page reaches one through the globals. */
   setGlobals(name: string, value: unknown, replace = false): void {
+    refusePrototypeNames([name]);
     const { globals } = this.state;
     if (replace) {
       globals[name] = value;
     } else {
-      globals[name] = Object.assign(isRecord(globals[name]) ? globals[name] : {}, value);
+      const merged = isRecord(globals[name]) ? globals[name] : {};
+      for (const [key, member] of Object.entries(value ?? {})) if (!isPrototypeName(key)) merged[key] = member;
+      globals[name] = merged;
     }
     this.$notify(`globals.${name}`, globals[name]);
   }
@@ -113,7 +124,7 @@ export class Store extends Observable {
     return this.#optionWrites.run(async () => {
       await prepareFolders();
       const [config, layouts, options] = await Promise.all(
-        ['config', 'layouts', 'options'].map((name) => readJSON(configPath(name))),
+        ['config', 'layouts', 'options'].map(readDocument),
       );
       this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
     });
@@ -121,7 +132,7 @@ export class Store extends Observable {
 
   async #readStoredOptions(): Promise<void> {
     await prepareFolders();
-    this.state.options = buildOptions(await readJSON(configPath('options')));
+    this.state.options = buildOptions(await readDocument('options'));
     this.#optionsRead = true;
   }
 
