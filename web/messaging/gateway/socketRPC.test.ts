@@ -212,6 +212,26 @@ describe('SocketRPC frames', () => {
     expect(JSON.parse(sockets[0].sent[1])).toEqual({ jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' }, id: 'g1' });
   });
 
+  it('leaves members named like prototypes out of what the gateway sends, at every depth', async () => {
+    const { peer, sockets } = setUp();
+    const received = vi.fn();
+    peer.on('PLIM.stateChanged', received);
+    peer.connect('ws://gateway/a');
+    sockets[0].open();
+    const answer = peer.call('Matrix.authorize', {});
+    const { id } = JSON.parse(sockets[0].sent[0]);
+    const members = '"__proto__":{"polluted":"yes"},"constructor":{"prototype":{"polluted":"yes"}},"prototype":1';
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","result":{${members},"site":{${members},"hall":1}},"id":"${id}"}` });
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","method":"PLIM.stateChanged","params":[{${members},"options":true}]}` });
+    await vi.advanceTimersByTimeAsync(0);
+    const authorization = await answer;
+    expect(authorization).toEqual({ site: { hall: 1 } });
+    expect(Object.getPrototypeOf(authorization)).toBe(Object.prototype);
+    expect(received.mock.calls[0][0]).toEqual({ options: true });
+    expect(Object.keys(received.mock.calls[0][0])).toEqual(['options']);
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+
   it('drops what is sent while the socket is not open', () => {
     const { peer, sockets } = setUp();
     peer.connect('ws://gateway/a');

@@ -162,6 +162,19 @@ describe('configuration load', () => {
     });
   });
 
+  it('leaves members named like prototypes out of the documents, at every depth', async () => {
+    const members = '"__proto__":{"title":"evil","polluted":"yes"},"constructor":{"polluted":"yes"},"prototype":{}';
+    documents.set('./config/config', JSON.parse(`{${members},"title":"大厅"}`));
+    documents.set('./config/layouts', JSON.parse(`{${members},"lobby":{${members},"children":[{${members},"title":"a"}]}}`));
+    documents.set('./config/options', JSON.parse(`{${members},"root":{${members},"passCode":"1"}}`));
+    const store = await loadedStore();
+    expect(Object.getPrototypeOf(store.state.config)).toBe(Object.prototype);
+    expect(store.state.config.title).toBe('大厅');
+    expect(store.state.config.layouts?.lobby).toEqual({ children: [{ title: 'a' }] });
+    expect(store.state.options).toEqual({ root: { passCode: '1', systemUI: true } });
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+
   it.each(['config', 'layouts', 'options'])('counts a "%s" document that is a list as absent', async (name) => {
     documents.set(`./config/${name}`, [1, 2]);
     const store = await loadedStore();
