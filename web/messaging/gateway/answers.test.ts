@@ -45,6 +45,13 @@ describe('the state answer', () => {
     expect(readStateAnswer(answer)).toEqual(answer);
   });
 
+  it('leaves members named like prototypes out of every part', () => {
+    const members = '"__proto__":{"polluted":"yes"},"constructor":{"polluted":"yes"},"prototype":{}';
+    const answer = JSON.parse(`{${members},"config":{${members},"title":"T"},"layouts":{${members},"home":{${members}}},"options":{"root":{${members}}}}`);
+    expect(readStateAnswer(answer)).toEqual({ config: { title: 'T' }, layouts: { home: {} }, options: { root: {} } });
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+
   it.each([
     ['text instead of an object', 'not json'],
     ['a version that is not text', { apps: { a: 1 } }],

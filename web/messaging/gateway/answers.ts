@@ -1,4 +1,5 @@
 import { isRecord, type JsonRecord, type Layouts, type OptionsRecord } from '../../runtime/store';
+import { withoutPrototypeNames } from '../rpc';
 
 /** A gateway message or answer that lacks a member or has one of the wrong type. */
 export class AnswerShapeError extends Error {
@@ -85,9 +86,9 @@ export function readBaseUrl(notice: StateNotice): string {
   return text(notice.baseUrl, 'baseUrl');
 }
 
-/** The HTTP state answer; every member it has must be of its part's form. */
+/** The HTTP state answer; every member it has must be of its part's form. Members named like prototypes are left out. */
 export function readStateAnswer(answer: unknown): StateAnswer {
-  const { apps, appsUri, config, layouts, options } = record(answer, 'the state answer');
+  const { apps, appsUri, config, layouts, options } = record(withoutPrototypeNames(answer), 'the state answer');
   return {
     apps: optional(apps, (value) => recordOf(value, 'apps', text)),
     appsUri: optional(appsUri, (value) => text(value, 'appsUri')),

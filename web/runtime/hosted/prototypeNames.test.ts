@@ -60,6 +60,14 @@ describe.each(NAMES)('the name %s', (name) => {
     expect(record).toMatchObject({ kept: 1 });
   });
 
+  it('reaches no prototype through a dialog request', async () => {
+    store.state.dialogs = [];
+    const { page } = await attachedPage();
+    const id = await page.call('openDialog', [{ ...pollutingRecord(name), params: pollutingRecord(name) }]);
+    expect(store.state.dialogs).toHaveLength(1);
+    await page.call('closeDialog', [id]);
+  });
+
   it('names a message bus and an event like any other text', async () => {
     const { page } = await attachedPage();
     const heard: unknown[] = [];
