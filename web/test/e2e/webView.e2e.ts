@@ -3,7 +3,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { servedPage } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
-import { APP_ID, serveFixtures, type FixtureServer } from './webview/fixtures';
+import { APP_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
 
 // The root view with the remote app "demo" served from another origin: its components are hosted pages
 // in web views, its services run in hidden frames. The pages load the built page library.
@@ -134,6 +134,36 @@ describe('a web view', () => {
     expect(titleBox.y + titleBox.height).toBeLessThanOrEqual(frameBox.y);
     expect(await page.getByText('默认标题', { exact: true }).count()).toBe(0);
     expect(await page.locator('iframe[title="默认标题"]').count()).toBe(1);
+    expect(errors).toEqual([]);
+    await close();
+  });
+});
+
+describe('a hosted page reloaded in its frame', () => {
+  it('keeps only what its current document registered', async () => {
+    const path = pagePath('components', 'page');
+    const { page, errors, close } = await startHarness({ home: { children: [component('page', { styles: filling })] } });
+    // Each document observes a global of its own and listens with a function of its own.
+    const register = (load: number) => `plim.observe("clock${load}"); plim.bus("demo").on("ring", function () { seen.busCalls++; return ${load}; });`;
+    const loads = 4;
+    for (let load = 1; load <= loads; load++) {
+      if (load > 1) await frameAt(page, path)!.evaluate('window.replaced = true; setTimeout(() => location.reload())');
+      await expect.poll(() => seenBy(page, path, 'window.replaced'), { timeout: 10_000 }).toBe(false);
+      const frame = await readyFrame(page, `${fixtures.origin}${path}`);
+      await inFrame(frame, register(load));
+      await expect.poll(() => seenBy(page, path, 'seen.globals.length'), { timeout: 10_000 }).toBe(1);
+    }
+    await page.evaluate((count) => {
+      const { store } = (window as unknown as { harness: Harness }).harness;
+      for (let load = 1; load <= count; load++) store.setGlobals(`clock${load}`, { hour: load });
+    }, loads);
+    await inFrame(frameAt(page, path)!, 'plim.bus("demo").emit("ring");');
+    await expect.poll(() => seenBy(page, path, 'seen.globals.length'), { timeout: 10_000 }).toBeGreaterThanOrEqual(2);
+    await expect.poll(() => seenBy(page, path, 'seen.busCalls'), { timeout: 10_000 }).toBeGreaterThanOrEqual(1);
+    // Long enough for the updates and calls of registrations left by earlier documents to arrive.
+    await page.waitForTimeout(500);
+    expect(await seenBy(page, path, 'seen.globals')).toEqual([[`clock${loads}`, null], [`clock${loads}`, { hour: loads }]]);
+    expect(await seenBy(page, path, '[seen.functionCalls, seen.busCalls]')).toEqual([1, 1]);
     expect(errors).toEqual([]);
     await close();
   });
