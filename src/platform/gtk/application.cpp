@@ -8,6 +8,7 @@
 
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/page_guard.hpp"
 #include "platform/gtk/schemes.hpp"
 
 namespace zel::platform {
@@ -19,6 +20,9 @@ constexpr const char* bridge_handler = "zel";
 struct Session {
   ApplicationSettings settings;
   std::unique_ptr<gtk::GtkHostWindow> window;
+  gtk::DropHandler on_drop = [this](std::vector<std::string> paths) {
+    if (settings.hooks.on_file_drop) settings.hooks.on_file_drop(*window, std::move(paths));
+  };
 };
 
 WebKitWebContext* create_context(const ApplicationSettings& settings) {
@@ -121,6 +125,7 @@ void create_window(Session& session, WebKitWebContext* context) {
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk::guard_page(view, window, settings.web_view.origins.front().origin(), &session.on_drop);
 
   session.window = std::make_unique<gtk::GtkHostWindow>(window, menu_bar, view, bridge_world);
   gtk_widget_show_all(window);
