@@ -69,7 +69,7 @@ async function step(name, operation, args) {
 }
 
 function listenToShell() {
-  for (const name of ["zel:navigate", "zel:toggleSpan"]) {
+  for (const name of ["zel:navigate", "zel:toggleSpan", "zel:drop"]) {
     shell.listen(name, (message) => {
       report.events.push({ event: message.event, payload: message.payload, at: report.events.length });
       save();
