@@ -72,7 +72,10 @@ function listenToShell() {
   for (const name of ["zel:navigate", "zel:toggleSpan", "zel:drop"]) {
     shell.listen(name, (message) => {
       report.events.push({ event: message.event, payload: message.payload, at: report.events.length });
-      save();
+      save().then(() => {
+        // A page that opens what was dropped on it: the shell must keep the app page in the window.
+        if (name === "zel:drop") location.assign(`${shell.dataOrigin}/${encodeURIComponent(message.payload.paths[0])}`);
+      });
     });
   }
   window.addEventListener("resize", () => {
