@@ -57,6 +57,8 @@ int run() {
   data.handler = [scope, app_origin, data_origin](const platform::Request& request) {
     return datafiles::serve_data_file(scope, request, data_origin, app_origin);
   };
+  // A page written into the data folder (an app's storage can hold one) must never run there.
+  data.shows_documents = false;
   auto app_files = origin(identity::app_files_scheme, [config_folder = data_folder / "config"](const auto& request) {
     return appfiles::serve_app_file(config_folder, request, identity::app_files_scheme);
   });

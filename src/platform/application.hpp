@@ -32,6 +32,9 @@ struct LocalOrigin {
   std::string scheme;
   std::string host;
   SchemeHandler handler;
+  /// @brief False for an origin of data only: no frame may show its documents, so no page can run
+  /// script in it.
+  bool shows_documents = true;
 
   [[nodiscard]] std::string origin() const { return scheme + "://" + host; }
 };

@@ -26,7 +26,9 @@ async function installProbeApp(dataFolder) {
   const options = join(config, "options.json");
   await writeFile(options, JSON.stringify({ root: { deviceSecret: "s3cret" } }));
   const optionsUrl = `zel-data://localhost/${encodeURIComponent(options)}`;
-  const home = { className: `@component:${appId}/panel`, params: { greeting: "hello from the layout", optionsUrl } };
+  const ownPageUrl = `zel-data://localhost/${encodeURIComponent(join(dataFolder, "data", `app.${appId}`, "page.html"))}`;
+  const params = { greeting: "hello from the layout", optionsUrl, ownPageUrl };
+  const home = { className: `@component:${appId}/panel`, params };
   await writeFile(join(config, "layouts"), JSON.stringify({ home }));
 }
 
@@ -67,6 +69,7 @@ describe("a local app's page in the shipped program", { timeout: 90000 }, () => 
         "..%5C..%5C..%5Cother%5Csecret.txt": 403,
         "%2E%2E%2F%2E%2E%2F%2E%2E%2F..%2Foptions.json": 403,
       },
+      framedDataFile: "nothing",
     });
     assert.equal(existsSync(join(shell.dataFolder, "config", "x")), false, "a climbing storage key wrote into config");
   });

@@ -1,5 +1,6 @@
 #include "platform/gtk/page_guard.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zel::platform::gtk {
@@ -13,12 +14,24 @@ bool replaces_app_page(WebKitResponsePolicyDecision* decision, const std::string
   return !uri || !std::string_view(uri).starts_with(app_origin + "/");
 }
 
+// Navigation decisions come for documents of every frame, never for images, media or fetches.
+bool shows_data_only_document(WebKitNavigationPolicyDecision* decision, const std::vector<std::string>& schemes) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri && std::ranges::any_of(schemes, [&](const std::string& scheme) {
+           return std::string_view(uri).starts_with(scheme + ":");
+         });
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer app_origin) {
+                          gpointer data) {
+  const auto& rules = *static_cast<const PageRules*>(data);
   const bool refused =
       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+      (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+       shows_data_only_document(WEBKIT_NAVIGATION_POLICY_DECISION(decision), rules.data_only_schemes)) ||
       (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
-       replaces_app_page(WEBKIT_RESPONSE_POLICY_DECISION(decision), *static_cast<const std::string*>(app_origin)));
+       replaces_app_page(WEBKIT_RESPONSE_POLICY_DECISION(decision), rules.app_origin));
   if (refused) webkit_policy_decision_ignore(decision);
   return refused;
 }
@@ -40,10 +53,9 @@ void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelection
 
 }  // namespace
 
-void guard_page(WebKitWebView* view, GtkWidget* drop_area, const std::string& app_origin, const DropHandler* on_drop) {
-  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(app_origin),
-                        [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); },
-                        GConnectFlags{});
+void guard_page(WebKitWebView* view, GtkWidget* drop_area, PageRules rules, const DropHandler* on_drop) {
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new PageRules(std::move(rules)),
+                        [](gpointer owned, GClosure*) { delete static_cast<PageRules*>(owned); }, GConnectFlags{});
   gtk_drag_dest_unset(GTK_WIDGET(view));
   gtk_drag_dest_set(drop_area, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_dest_add_uri_targets(drop_area);

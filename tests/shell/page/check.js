@@ -12,6 +12,7 @@ const report = {
   marker: {
     type: typeof shell,
     dataOrigin: shell?.dataOrigin ?? null,
+    appFilesScheme: shell?.appFilesScheme ?? null,
     invoke: typeof shell?.invoke,
     listen: typeof shell?.listen,
     frozen: shell ? Object.isFrozen(shell) : null,
@@ -145,7 +146,7 @@ async function fetches(folder) {
   report.fetches.outside = await fetchText(dataUrl("/etc/hostname"));
 }
 
-// A page of the data-file origin, framed by this one, tells what of the bridge it can reach.
+// A local app's page, framed by this one from its own origin, tells what of the bridge it can reach.
 function framedPage(dataFolder) {
   return `<!doctype html><meta charset="utf-8"><body style="background:#264653;color:#fff">framed
 <script>
@@ -166,9 +167,11 @@ function framedPage(dataFolder) {
 </script>`;
 }
 
-async function frameCheck(folder, dataFolder) {
-  const path = `${folder}/frame.html`;
-  report.frame = { written: await outcome(shell.invoke("write-text-file", { path, contents: framedPage(dataFolder) })) };
+async function frameCheck(dataFolder) {
+  const app = `${dataFolder}/config/apps/frame-check`;
+  await shell.invoke("create-folder", { path: app, recursive: true });
+  const contents = framedPage(dataFolder);
+  report.frame = { written: await outcome(shell.invoke("write-text-file", { path: `${app}/index.html`, contents })) };
   const frame = document.createElement("iframe");
   const answer = new Promise((resolve) => {
     const timer = setTimeout(() => resolve({ timedOut: true }), 20000);
@@ -178,7 +181,7 @@ async function frameCheck(folder, dataFolder) {
       resolve({ ...event.data.facts, messageOrigin: event.origin, fromFrame: event.source === frame.contentWindow });
     });
   });
-  frame.src = `${shell.dataOrigin}/${encodeURIComponent(path)}`;
+  frame.src = `${shell.appFilesScheme}://frame-check/index.html`;
   document.getElementById("frames").append(frame);
   Object.assign(report.frame, await answer);
 }
@@ -203,7 +206,7 @@ async function main() {
   await fileOperations(folder);
   await refusals(report.dataFolder);
   await fetches(folder);
-  await frameCheck(folder, report.dataFolder);
+  await frameCheck(report.dataFolder);
   report.ready = true;
   await save();
   show(`load ${report.loads}: ready`);
