@@ -9,6 +9,7 @@
 #include "platform/gtk/capture.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/page_guard.hpp"
 #include "platform/gtk/schemes.hpp"
 
 namespace zel::platform {
@@ -20,6 +21,9 @@ constexpr const char* bridge_handler = "zel";
 struct Session {
   ApplicationSettings settings;
   std::unique_ptr<gtk::GtkHostWindow> window;
+  gtk::DropHandler on_drop = [this](std::vector<std::string> paths) {
+    if (settings.hooks.on_file_drop) settings.hooks.on_file_drop(*window, std::move(paths));
+  };
 };
 
 WebKitWebContext* create_context(const ApplicationSettings& settings) {
@@ -93,6 +97,14 @@ WebKitWebView* create_web_view(Session& session, WebKitWebContext* context) {
   return view;
 }
 
+gtk::PageRules page_rules(const WebViewSettings& web_view) {
+  gtk::PageRules rules{.app_origin = web_view.origins.front().origin(), .data_only_schemes = {}};
+  for (const auto& origin : web_view.origins) {
+    if (!origin.shows_documents) rules.data_only_schemes.push_back(origin.scheme);
+  }
+  return rules;
+}
+
 void set_icon(GtkWindow* window, const Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.size * icon.size * 4)) return;
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.size, icon.size,
@@ -123,6 +135,7 @@ void create_window(Session& session, WebKitWebContext* context) {
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk::guard_page(view, window, page_rules(settings.web_view), &session.on_drop);
 
   session.window = std::make_unique<gtk::GtkHostWindow>(window, menu_bar, view, bridge_world);
   gtk_widget_show_all(window);
