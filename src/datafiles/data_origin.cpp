@@ -5,7 +5,6 @@
 #include "assets/content_type.hpp"
 #include "assets/url.hpp"
 #include "datafiles/byte_range.hpp"
-#include "files/readable_file.hpp"
 
 namespace zel::datafiles {
 namespace {
@@ -20,6 +19,7 @@ std::string requested_path(std::string_view url, std::string_view data_origin) {
 }
 
 platform::Response status_only(int status, std::string_view app_origin) {
+  if (app_origin.empty()) return {.status = status, .headers = {}, .body = {}};
   return {.status = status, .headers = {{"Access-Control-Allow-Origin", std::string(app_origin)}}, .body = {}};
 }
 
@@ -75,8 +75,13 @@ platform::Response serve_data_file(const files::PathScope& scope, const platform
   const auto file = files::ReadableFile::open(scope, shown_path);
   if (!file && file.error() == files::OpenError::refused) return {.status = 403, .headers = {}, .body = {}};
   if (!file) return status_only(404, app_origin);
-  if (const auto range = request.header("range")) return serve_range(*file, shown_path, *range, app_origin);
-  return serve_whole(*file, shown_path, app_origin);
+  return serve_file(*file, shown_path, request, app_origin);
+}
+
+platform::Response serve_file(const files::ReadableFile& file, const std::string& shown_path,
+                              const platform::Request& request, std::string_view allowed_origin) {
+  if (const auto range = request.header("range")) return serve_range(file, shown_path, *range, allowed_origin);
+  return serve_whole(file, shown_path, allowed_origin);
 }
 
 }  // namespace zel::datafiles

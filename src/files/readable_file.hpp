@@ -24,6 +24,8 @@ class ReadableFile {
   /// @brief Refused for a ".." component, a NUL byte or a place outside the scope (links followed, never
   /// by name after a check); missing when there is no regular file to read.
   [[nodiscard]] static std::expected<ReadableFile, OpenError> open(const PathScope& scope, std::string_view path);
+  /// @brief Takes the descriptor (-1 included), closing it when it is not a regular file: missing then.
+  [[nodiscard]] static std::expected<ReadableFile, OpenError> from_descriptor(int fd);
 
   ReadableFile(ReadableFile&& other) noexcept;
   ReadableFile& operator=(ReadableFile&&) = delete;
@@ -37,7 +39,6 @@ class ReadableFile {
 
  private:
   ReadableFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  static std::expected<ReadableFile, OpenError> from_descriptor(int fd);
 
   int fd_;
   std::uint64_t size_;

@@ -10,4 +10,7 @@ namespace zel::os {
 /// Returns the descriptor, or -1 with errno set.
 [[nodiscard]] int open_beneath(const std::filesystem::path& root, std::string_view relative);
 
+/// @brief The same beneath an open folder descriptor, which stays open.
+[[nodiscard]] int open_beneath(int folder, std::string_view relative);
+
 }  // namespace zel::os

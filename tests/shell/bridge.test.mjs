@@ -59,6 +59,7 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
     assert.deepEqual(report.marker, {
       type: "object",
       dataOrigin: "zel-data://localhost",
+      appFilesScheme: "zel-app",
       invoke: "function",
       listen: "function",
       frozen: true,
@@ -156,17 +157,17 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
     assert.ok(!outsideFetch.text?.length, `the page read /etc/hostname: ${JSON.stringify(outsideFetch)}`);
   });
 
-  test("a data-file page framed by the app page cannot reach the bridge", async () => {
+  test("a local app's page framed by the app page cannot reach the bridge", async () => {
     const { written, ...frame } = report.frame;
     assert.deepEqual(written, { value: null });
     assert.deepEqual(frame, {
-      origin: "zel-data://localhost",
+      origin: "zel-app://frame-check",
       secure: true,
       shell: "undefined",
       handler: "undefined",
       parentShell: "threw SecurityError",
       parentDocument: "threw SecurityError",
-      messageOrigin: "zel-data://localhost",
+      messageOrigin: "zel-app://frame-check",
       fromFrame: true,
     });
     assert.equal(await exists(join(shell.checkFolder, "from-frame.txt")), false, "the frame's request was run");

@@ -177,6 +177,16 @@ TEST(Emit, SendsAnEventMessageToThePage) {
             json({{"kind", "event"}, {"event", "zel:navigate"}, {"payload", {{"uri", "@layout:root/settings"}}}}));
 }
 
+TEST(Emit, ReportsDroppedFilesByTheirPaths) {
+  zel::testing::FakeWindow window;
+  emit_file_drop(window, {"/home/op/a b.png", "/tmp/\u00e9t\u00e9.txt"});
+  ASSERT_EQ(window.sent.size(), 1u);
+  EXPECT_EQ(json::parse(window.sent[0]),
+            json({{"kind", "event"},
+                  {"event", "zel:drop"},
+                  {"payload", {{"paths", {"/home/op/a b.png", "/tmp/\u00e9t\u00e9.txt"}}}}}));
+}
+
 struct SetterCase {
   std::string_view operation;
   json args;
