@@ -70,6 +70,7 @@ const classLoaders: Readonly<Record<string, ClassLoader>> = {
   '@internal:AppBar': () => import('./layout/AppBar'),
   '@internal:WebView': () => import('./WebView'),
   '@internal:Browser': () => import('./Browser'),
+  '@internal:Settings': () => import('../runtime/settings/Settings'),
 };
 
 export function classTitle(className: string): string {

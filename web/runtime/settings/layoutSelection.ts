@@ -2,6 +2,7 @@ import { omit } from 'lodash-es';
 import { deepMerge } from '../nodes/merge';
 import { isRecord } from '../store/paths';
 import type { AppDefinition, JsonRecord, LayoutNode, OptionPath, OptionSchema } from '../store/types';
+import { parseUri } from '../uri';
 import { formDefaults } from './optionForm';
 
 export interface AppLayout {
@@ -29,8 +30,6 @@ export interface LayoutSelection {
 /** The base system's frame and settings layouts are not edited here. */
 const FIXED_ROOT_LAYOUTS = new Set(['default', 'settings']);
 const RESERVED_KEYS = ['@components', '@services', '@layouts'];
-const CLASS_NAME = /^@(\w+):([\w.-]+)(?:\/(.+))?$/s;
-const LAYOUT_URI = /^@layout:([\w.-]+)\/(.+)$/s;
 
 /** Every app with at least one layout, in order, with its name and its layouts' top nodes. */
 export function appLayouts(apps: Record<string, AppDefinition>): AppLayouts[] {
@@ -73,21 +72,21 @@ export function selectNode(
   node: LayoutNode,
 ): LayoutSelection | undefined {
   const instanceId = instanceIdOf(node);
-  const layout = LAYOUT_URI.exec(layoutUri);
-  const className = CLASS_NAME.exec(typeof node.className === 'string' ? node.className : '');
-  if (!instanceId || !layout || !className) return undefined;
-  const [, appId, layoutId] = layout;
+  const layout = parseUri(layoutUri);
+  const className = parseUri(typeof node.className === 'string' ? node.className : '');
+  if (!instanceId || layout?.kind !== 'layout' || !layout.appId || !layout.path || !className) return undefined;
+  const { appId, path: layoutId } = layout;
   const selection = { layoutUri, appId, layoutId, instanceId, fields: {}, values: {} };
-  const [, kind, classAppId, name] = className;
-  if (kind !== 'component') return selection;
+  if (className.kind !== 'component' || !className.appId || !className.path) return selection;
+  const { appId: classAppId, path: name } = className;
   const app = apps[classAppId];
-  const component = name ? app?.components?.[name] : undefined;
+  const component = app?.components?.[name];
   const fields = deepMerge(schemaOf(app?.options), schemaOf(component?.options)) as OptionSchema;
   const appValues = recordAt(readOption(classAppId));
   const values = deepMerge(
     formDefaults(fields),
     omit(appValues, RESERVED_KEYS),
-    name ? recordAt(appValues, '@components', name) : {},
+    recordAt(appValues, '@components', name),
     recordAt(readOption([appId, '@layouts', layoutId, instanceId])),
   );
   return { ...selection, fields, values };

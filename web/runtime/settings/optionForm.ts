@@ -12,8 +12,7 @@ export function editorKind(field: OptionField, value: unknown): FieldEditorKind 
 /** A group gives the record of its items' defaults; any other field its "defaultValue", false, 0 and "" included. */
 export function formDefaults(schema: OptionSchema | undefined): JsonRecord {
   const values: JsonRecord = {};
-  for (const [key, field] of Object.entries(isRecord(schema) ? schema : {})) {
-    if (!isRecord(field)) continue;
+  for (const [key, field] of schemaFields(schema)) {
     if (field.type === 'group') values[key] = formDefaults(field.items);
     else if (Object.hasOwn(field, 'defaultValue')) values[key] = field.defaultValue;
   }
