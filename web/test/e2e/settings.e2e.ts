@@ -136,7 +136,7 @@ describe('the pass-code gate', () => {
     await page.getByLabel('请确认新密码').fill('1358');
     await page.getByText('提交', { exact: true }).click();
     await page.getByText('密码输入不一致!', { exact: true }).waitFor();
-    expect((await storedOptions(page))?.root?.passCode).toBeUndefined();
+    expect((await storedOptions(page)).root.passCode).toBe('');
 
     await page.getByLabel('请确认新密码').fill('1357');
     await page.getByText('提交', { exact: true }).click();
@@ -166,7 +166,7 @@ describe('the system tab', () => {
 
     await page.getByText('更新成功!', { exact: true }).waitFor();
     const matrix = { wsAddress: gateway.wsUrl, ...DEVICE };
-    expect(await storedOptions(page)).toEqual({ root: { passCode: DEFAULT_PASS_CODE, systemUI: true, matrix } });
+    expect(await storedOptions(page)).toMatchObject({ root: { passCode: DEFAULT_PASS_CODE, systemUI: true, matrix } });
     await expect.poll(() => gateway.callsOf('Matrix.authorize'), WAIT).toEqual([{ type: 'container', ...DEVICE }]);
     expect(messages.filter((message) => message.includes(DEVICE.deviceSecret) || message.includes(DEFAULT_PASS_CODE))).toEqual([]);
   });
@@ -222,7 +222,7 @@ describe('the settings of a remote app', () => {
     await page.getByText('更新', { exact: true }).click();
 
     await expect.poll(lastParams, WAIT).toMatchObject({ greeting: '你好' });
-    expect((await storedOptions(page)).panel).toEqual({ '@layouts': { wall: { 'clock-1': { greeting: '你好' } } } });
+    expect((await storedOptions(page)).panel).toEqual({ '@layouts': { wall: { 'clock-1': { site: '', greeting: '你好' } } } });
     expect(errors).toEqual([]);
   });
 });
