@@ -3,7 +3,7 @@
 // the system tab are saved with "更新", the program signs in at the gateway, and an app the gateway
 // then pushes becomes the home screen.
 import assert from "node:assert/strict";
-import { copyFile, mkdir } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -27,10 +27,11 @@ const defaultFrameColour = "#2E2E7C";
 // The settings screen's black background shows between its header and its tabs.
 const settingsColour = "#000000";
 const demo = { folder: join(repository, "tests/shell/apps/demo-1.0.0"), colour: "#3D7A4F" };
-// Where the controls of the settings sit in the 800 × 600 window (the page lays out in the window's
-// size): the gateway address field of the system tab, and its "更新" button.
+// Where the gateway address field of the system tab sits in the 800 × 600 window (the page lays out
+// in the window's size).
 const addressField = [150, 292];
-const updateButton = [70, 551];
+// Screenshots of the steps, to look at (also after a failure).
+const screenshots = join(repository, "build/shell-test-screenshots");
 
 describe("an operator configures the program in the settings", { timeout: 180000 }, () => {
   let display;
@@ -38,6 +39,7 @@ describe("an operator configures the program in the settings", { timeout: 180000
   let shell;
 
   before(async () => {
+    await mkdir(screenshots, { recursive: true });
     display = await startDisplay();
     gateway = await TestGateway.start(WebSocketServer, {
       device,
@@ -57,6 +59,8 @@ describe("an operator configures the program in the settings", { timeout: 180000
     await display?.stop();
   });
 
+  const screenshot = (name) => shell.screenshot(join(screenshots, `settings-${name}.png`));
+
   async function type(text) {
     await xdotool(display, "type", "--delay", "40", text);
   }
@@ -70,7 +74,7 @@ describe("an operator configures the program in the settings", { timeout: 180000
     await shell.key("ctrl+comma");
     // The gate's overlay covers the settings screen: the home screen's frame is gone.
     await waitFor("the settings screen", async () => (await colourCover(shell, defaultFrameColour)).pixels === 0);
-    await shell.screenshot(join(shell.home, "gate.png"));
+    await screenshot("gate");
     // The gate's field has the focus; Return submits it.
     await type(defaultPassCode);
     await shell.key("Return");
@@ -82,11 +86,16 @@ describe("an operator configures the program in the settings", { timeout: 180000
     await type(device.deviceId);
     await shell.key("Tab");
     await type(device.deviceSecret);
-    await shell.screenshot(join(shell.home, "typed.png"));
-    await click(updateButton);
+    // Keys reach the page in order, a click may overtake keys still queued: "更新", next in line after
+    // the last field, is pressed with keys too.
+    await shell.key("Tab");
+    await shell.key("Return");
 
     await waitFor("the sign-in at the gateway", () => gateway.callsOf("Matrix.authorize").length > 0);
+    await screenshot("signed-in");
     assert.deepEqual(gateway.callsOf("Matrix.authorize"), [{ type: "container", ...device }]);
+    const options = JSON.parse(await readFile(join(shell.dataFolder, "config/options.json"), "utf8"));
+    assert.deepEqual(options.root.matrix, { wsAddress: gateway.wsUrl, ...device });
 
     gateway.serveApp("demo", "1.0.0", await zipFolder(demo.folder));
     gateway.stateAnswer = {
@@ -100,9 +109,6 @@ describe("an operator configures the program in the settings", { timeout: 180000
       const { width, height, pixels } = await colourCover(shell, demo.colour);
       return pixels === width * height;
     });
-    const screenshots = join(repository, "build/shell-test-screenshots");
-    await mkdir(screenshots, { recursive: true });
-    for (const name of ["gate.png", "typed.png"]) await copyFile(join(shell.home, name), join(screenshots, `settings-${name}`));
-    await shell.screenshot(join(screenshots, "settings-installed-home.png"));
+    await screenshot("installed-home");
   });
 });

@@ -1,10 +1,11 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { Theme } from 'tamagui';
 import { Button, Column, Heading, ListItem, Row, ScrollView, Separator, Switch, Text } from '../../components/kit';
-import { getLogger, store } from '../store';
+import { getLogger, isRecord, store } from '../store';
 import { useApps, useOption } from '../store/hooks';
 import type { AppDefinition, JsonRecord } from '../store/types';
 import { appFormValues, appIdentity, selectedAppId, serviceEnabledPath } from './appPage';
+import { entriesOf, labelOf } from './labels';
 import { OptionForm } from './OptionForm';
 import { useOptionsUpdate } from './useOptionsUpdate';
 
@@ -20,11 +21,11 @@ export default function AppsTab() {
       <ScrollView width={250} marginLeft="$3" flexGrow={0}>
         {Object.entries(apps).map(([id, app]) => (
           <ListItem key={id} active={id === appId} onPress={() => setSelected(id)}>
-            {app.name ?? id}
+            {labelOf(app.name, id)}
           </ListItem>
         ))}
       </ScrollView>
-      {appId ? <AppPage key={appId} app={{ ...apps[appId], id: apps[appId].id ?? appId }} /> : null}
+      {appId ? <AppPage key={appId} app={{ ...apps[appId], id: appId }} /> : null}
     </Row>
   );
 }
@@ -39,25 +40,25 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 }
 
 function AppPage({ app }: { app: AppDefinition & { id: string } }) {
-  const components = Object.entries(app.components ?? {});
-  const services = Object.entries(app.services ?? {});
+  const components = entriesOf(app.components);
+  const services = entriesOf(app.services);
   return (
     <ScrollView flex={1} paddingHorizontal="$3">
       <Section title="基本信息">
         <Row gap="$3" paddingLeft="$4" alignItems="center">
           <Theme name="alt1">
-            <Heading fontWeight="bold">{app.name || '未命名'}</Heading>
+            <Heading fontWeight="bold">{labelOf(app.name, '未命名')}</Heading>
           </Theme>
           <Text>{appIdentity(app)}</Text>
         </Row>
       </Section>
-      {app.components ? (
+      {components.length > 0 ? (
         <Section title="组件">
           <Row flexWrap="wrap" margin="$-1" marginLeft="$4">
             {components.map(([key, component]) => (
               <Column key={key} width="25%" padding="$1">
                 <Column padding="$3" backgroundColor="$color3" borderRadius="$3">
-                  <Text>{component?.name}</Text>
+                  <Text>{labelOf(isRecord(component) && component.name, key)}</Text>
                 </Column>
               </Column>
             ))}
@@ -70,7 +71,7 @@ function AppPage({ app }: { app: AppDefinition & { id: string } }) {
             {services.map(([key, service]) => (
               <Row key={key} width="25%" backgroundColor="$color3" borderRadius="$3" alignItems="center">
                 <Text padding="$3" flex={1}>
-                  {service?.name}
+                  {labelOf(isRecord(service) && service.name, key)}
                 </Text>
                 <ServiceSwitch appId={app.id} serviceKey={key} />
               </Row>
@@ -78,7 +79,7 @@ function AppPage({ app }: { app: AppDefinition & { id: string } }) {
           </Row>
         </Section>
       ) : null}
-      {app.options ? (
+      {isRecord(app.options) ? (
         <Section title="参数">
           <AppParameters app={app} />
         </Section>

@@ -7,6 +7,7 @@ import { store } from '../store';
 import { useApps } from '../store/hooks';
 import type { LayoutNode } from '../store/types';
 import { appLayouts, instanceIdOf, isSelected, nodeChildren, selectNode, type LayoutSelection } from './layoutSelection';
+import { labelOf } from './labels';
 import { OptionForm } from './OptionForm';
 import { useOptionsUpdate } from './useOptionsUpdate';
 
@@ -68,8 +69,7 @@ interface NodeTreeProps {
 }
 
 function nodeLabel(node: LayoutNode): string {
-  if (typeof node.title === 'string' && node.title) return node.title;
-  return classTitle(normalizeClassName(typeof node.className === 'string' ? node.className : BOX_CLASS));
+  return labelOf(node.title, classTitle(normalizeClassName(labelOf(node.className, BOX_CLASS))));
 }
 
 function NodeTree({ layoutUri, node, indent, selection, onSelect }: NodeTreeProps) {

@@ -1,6 +1,7 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { Column, Input, Label, Row, Spinner, Switch, Text } from '../../components/kit';
 import type { JsonRecord, OptionField, OptionSchema } from '../store/types';
+import { labelOf } from './labels';
 import { editorKind, fieldPlaceholder, fieldText, groupValues, readNumber, schemaFields, withValue } from './optionForm';
 
 const YamlField = lazy(() => import('./YamlField'));
@@ -20,8 +21,8 @@ export function OptionForm({ fields, keyPrefix = [], values = {}, onChange }: Op
         field.type === 'group' ? (
           <GroupBlock key={key} name={key} field={field} keyPrefix={keyPrefix} values={values} onChange={onChange} />
         ) : (
-          <Column key={key} marginBottom="$3" padding="$2" width={(field.width ?? '50%') as never}>
-            <Label>{field.name ?? key}</Label>
+          <Column key={key} marginBottom="$3" padding="$2" width={labelOf(field.width, '50%') as never}>
+            <Label>{labelOf(field.name, key)}</Label>
             <FieldEditor
               field={field}
               value={values[key]}
@@ -46,7 +47,7 @@ function GroupBlock({ name, field, keyPrefix, values, onChange }: GroupProps) {
   return (
     <Column width="100%">
       <Text fontWeight="bold" marginBottom="$1" paddingLeft="$2" borderLeftWidth={4} borderLeftColor="$color8">
-        {field.name ?? name}
+        {labelOf(field.name, name)}
       </Text>
       {field.items ? (
         <Row flexWrap="wrap" paddingLeft="$4" marginBottom="$3">

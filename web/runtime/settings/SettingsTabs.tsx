@@ -2,6 +2,7 @@ import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 're
 import { Column, Separator, SizedText, Spinner, Tabs } from '../../components/kit';
 import { classLoader } from '../../components/registry';
 import { platformKind, type PlatformKind } from '../platform';
+import { TabBoundary } from './TabBoundary';
 
 interface SettingsTab {
   value: string;
@@ -48,11 +49,13 @@ export function SettingsTabs() {
       <Separator />
       {shown.map(({ value, content: Content }) => (
         <Tabs.Content key={value} value={value} flex={1} backgroundColor="$background">
-          <Suspense fallback={<Spinner />}>
-            <Column flex={1}>
-              <Content />
-            </Column>
-          </Suspense>
+          <TabBoundary>
+            <Suspense fallback={<Spinner />}>
+              <Column flex={1}>
+                <Content />
+              </Column>
+            </Suspense>
+          </TabBoundary>
         </Tabs.Content>
       ))}
     </Tabs>

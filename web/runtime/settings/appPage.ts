@@ -1,6 +1,7 @@
 import { deepMerge } from '../nodes/merge';
 import { isRecord } from '../store/paths';
 import type { AppDefinition, JsonRecord, OptionSchema } from '../store/types';
+import { labelOf } from './labels';
 import { formDefaults } from './optionForm';
 
 /** The selected app, or the first one (the base system) when none is selected or the selected one is gone. */
@@ -21,5 +22,5 @@ export function appFormValues(schema: OptionSchema | undefined, stored: unknown)
 
 /** "app id@version", as the app's basic information shows it. */
 export function appIdentity(app: AppDefinition): string {
-  return `${app.id || 'unknown'}@${app.version || 'dev'}`;
+  return `${labelOf(app.id, 'unknown')}@${labelOf(app.version, 'dev')}`;
 }

@@ -12,7 +12,7 @@ const apps: Record<string, AppDefinition> = {
     layouts: { wall: { className: '@internal:Flex', children: [{ className: '@component:board/left', instanceId: 'l1' }] } },
   },
   empty: { layouts: {} },
-  unnamed: { layouts: { main: {} } },
+  unnamed: { name: { zh: '名' } as unknown as string, layouts: { main: {} } },
 };
 
 const options: OptionsRecord = {

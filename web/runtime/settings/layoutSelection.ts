@@ -3,6 +3,7 @@ import { deepMerge } from '../nodes/merge';
 import { isRecord } from '../store/paths';
 import type { AppDefinition, JsonRecord, LayoutNode, OptionPath, OptionSchema } from '../store/types';
 import { parseUri } from '../uri';
+import { labelOf } from './labels';
 import { formDefaults } from './optionForm';
 
 export interface AppLayout {
@@ -38,7 +39,7 @@ export function appLayouts(apps: Record<string, AppDefinition>): AppLayouts[] {
       .filter(([id, node]) => isRecord(node) && !(appId === 'root' && FIXED_ROOT_LAYOUTS.has(id)))
       .map(([id, node]) => ({ id, uri: `@layout:${appId}/${id}`, node }));
     if (layouts.length === 0) return [];
-    return [{ appId, name: typeof app.name === 'string' && app.name ? app.name : `@${appId}`, layouts }];
+    return [{ appId, name: labelOf(app.name, `@${appId}`), layouts }];
   });
 }
 
