@@ -26,18 +26,16 @@ export function PassCodeGate({ children }: { children: ReactNode }) {
 function GateDialog({ onPassed }: { onPassed: () => void }) {
   const toast = useToastController();
   const [entered, setEntered] = useState('');
-  const [open, setOpen] = useState(true);
   const submit = () => {
     if (!passCodeAccepted(entered, store.readOption([...PASS_CODE_OPTION]))) {
       toast.show('密码错误!', { status: 'error' });
       return;
     }
     grant();
-    setOpen(false);
     onPassed();
   };
   return (
-    <ModalBox open={open}>
+    <ModalBox open>
       <Dialog.Title padding="$3">请输入管理密码</Dialog.Title>
       <Input secureTextEntry autoFocus marginBottom="$2" value={entered} onChangeText={setEntered} onSubmitEditing={submit} />
       <Row>
