@@ -2,6 +2,7 @@ import { useToastController } from '@tamagui/toast';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Button, Dialog, Input, Row } from '../../components/kit';
 import { checkPermission, grantPermission } from '../apps';
+import { navigationStack } from '../navigation';
 import { store } from '../store';
 import { ModalBox } from './ModalBox';
 import { gateStep, PASS_CODE_OPTION, passCodeAccepted, SETTINGS_GRANT_MS, SETTINGS_PERMISSION } from './passCode';
@@ -35,7 +36,8 @@ function GateDialog({ onPassed }: { onPassed: () => void }) {
     onPassed();
   };
   return (
-    <ModalBox open>
+    // No cancelling, but Escape or a press beside the box leaves the screen: a mistaken visit is no dead end.
+    <ModalBox open onOpenChange={(open) => open || navigationStack.back()}>
       <Dialog.Title padding="$3">请输入管理密码</Dialog.Title>
       <Input secureTextEntry autoFocus marginBottom="$2" value={entered} onChangeText={setEntered} onSubmitEditing={submit} />
       <Row>

@@ -114,6 +114,17 @@ describe('the pass-code gate', () => {
     expect(errors).toEqual([]);
   });
 
+  it('leaves the settings on Escape without granting them', async () => {
+    const { page, errors } = await openWith();
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    await page.keyboard.press('Escape');
+    await page.locator('[data-testid="page:@layout:root/settings"]').waitFor({ state: 'detached' });
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    expect(errors).toEqual([]);
+  });
+
   it('opens the tabs at once when the stored pass code is empty', async () => {
     const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
     await openSettings(page);
