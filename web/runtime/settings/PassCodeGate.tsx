@@ -24,6 +24,11 @@ export function PassCodeGate({ children }: { children: ReactNode }) {
   return step !== 'ask' || passed ? <>{children}</> : <GateDialog onPassed={() => setPassed(true)} />;
 }
 
+/** No cancelling, but Escape leaves the screen: a mistaken visit is no dead end. */
+function leave(): void {
+  navigationStack.back();
+}
+
 function GateDialog({ onPassed }: { onPassed: () => void }) {
   const toast = useToastController();
   const [entered, setEntered] = useState('');
@@ -36,10 +41,17 @@ function GateDialog({ onPassed }: { onPassed: () => void }) {
     onPassed();
   };
   return (
-    // No cancelling, but Escape or a press beside the box leaves the screen: a mistaken visit is no dead end.
-    <ModalBox open onOpenChange={(open) => open || navigationStack.back()}>
+    <ModalBox open>
       <Dialog.Title padding="$3">请输入管理密码</Dialog.Title>
-      <Input secureTextEntry autoFocus marginBottom="$2" value={entered} onChangeText={setEntered} onSubmitEditing={submit} />
+      <Input
+        secureTextEntry
+        autoFocus
+        marginBottom="$2"
+        value={entered}
+        onChangeText={setEntered}
+        onSubmitEditing={submit}
+        onKeyPress={(event: { nativeEvent: { key: string } }) => event.nativeEvent.key === 'Escape' && leave()}
+      />
       <Row>
         <Button onPress={submit}>提交</Button>
       </Row>
