@@ -76,6 +76,7 @@ const classLoaders: Readonly<Record<string, ClassLoader>> = {
   '@internal:Button.Group': () => import('./display/ButtonGroup'),
   '@internal:AppMenu': () => import('./display/AppMenu'),
   '@internal:FrontCamera': () => import('./camera/FrontCamera'),
+  '@internal:Settings': () => import('../runtime/settings/Settings'),
 };
 
 export function classTitle(className: string): string {

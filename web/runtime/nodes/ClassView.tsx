@@ -1,24 +1,31 @@
-import { lazy, Suspense, useEffect, useMemo, useRef, type LazyExoticComponent, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Spinner } from '../../components/kit';
 import type { BuiltinClass, ClassProps } from '../../components/registry';
+import { getLogger } from '../store';
 import { useObserved } from '../store/hooks';
 import { resolveClass, type ResolvedClass } from './classResolution';
 import type { ComponentNode } from './ComponentNode';
 import { useNode } from './hooks';
 
-const loadedClasses = new Map<string, LazyExoticComponent<BuiltinClass>>();
+const logger = getLogger('app');
 
-/** A class loads once per page; a layoutable class marks every node it draws. */
-function loadedClass({ className, load }: ResolvedClass): LazyExoticComponent<BuiltinClass> {
-  let Class = loadedClasses.get(className);
-  if (!Class) {
-    Class = lazy(async () => {
-      const { default: Loaded } = await load();
-      return { default: Loaded.isLayoutable ? layoutable(Loaded) : Loaded };
-    });
-    loadedClasses.set(className, Class);
+const loadedClasses = new Map<string, BuiltinClass>();
+const loadingClasses = new Map<string, Promise<unknown>>();
+
+/** A class loads once per page (a failed load is tried again at the next attempt); a layoutable class marks every node it draws. */
+function loadClass({ className, load }: ResolvedClass): Promise<unknown> {
+  let loading = loadingClasses.get(className);
+  if (!loading) {
+    loading = load().then(
+      ({ default: Loaded }) => loadedClasses.set(className, Loaded.isLayoutable ? layoutable(Loaded) : Loaded),
+      (error: unknown) => {
+        loadingClasses.delete(className);
+        throw error;
+      },
+    );
+    loadingClasses.set(className, loading);
   }
-  return Class;
+  return loading;
 }
 
 function layoutable(Class: BuiltinClass): BuiltinClass {
@@ -33,22 +40,42 @@ function layoutable(Class: BuiltinClass): BuiltinClass {
 }
 
 /**
+ * The class once it is loaded. Drawn again as soon as it arrives: waiting on a suspense boundary
+ * would hold the class back until the boundary's fallback had shown for half a second.
+ */
+function useLoadedClass(resolved: ResolvedClass | undefined): BuiltinClass | undefined {
+  const [, setArrived] = useState(0);
+  // Asked for while drawing, so that the load starts as early as it can (also where no effect runs).
+  if (resolved && !loadedClasses.has(resolved.className)) loadClass(resolved).catch(() => undefined);
+  const Class = resolved && loadedClasses.get(resolved.className);
+  useEffect(() => {
+    // The code may have arrived between drawing and this effect: draw again then too.
+    if (!resolved || Class) return;
+    let current = true;
+    loadClass(resolved).then(
+      () => current && setArrived((count) => count + 1),
+      (error: unknown) => logger.error(`loading ${resolved.className} failed`, error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [resolved, Class]);
+  return Class;
+}
+
+/**
  * Draws the node's class around its drawn children. The first class a view loads shows a spinner
  * meanwhile; a later one shows the children alone until it is there.
  */
 export function ClassView({ node, children }: { node: ComponentNode; children: ReactNode }) {
   const className = useObserved(node, 'className', () => node.className);
   const resolved = useMemo(() => resolveClass(className), [className]);
+  const Class = useLoadedClass(resolved);
   const drawn = useRef(false);
   useEffect(() => {
     drawn.current = true;
   });
-  const passThrough = <>{children}</>;
-  if (!resolved) return passThrough;
-  const Class = loadedClass(resolved);
-  return (
-    <Suspense fallback={drawn.current ? passThrough : <Spinner />}>
-      <Class url={resolved.url}>{children}</Class>
-    </Suspense>
-  );
+  if (!resolved) return <>{children}</>;
+  if (!Class) return drawn.current ? <>{children}</> : <Spinner />;
+  return <Class url={resolved.url}>{children}</Class>;
 }

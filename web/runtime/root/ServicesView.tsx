@@ -4,6 +4,7 @@ import { RELOAD_DELAY_MS, useFrameLoading, useFramePeer, useLater, useNodePeer }
 import type { ScreenNode } from '../nodes';
 import { useServices } from '../services-binding';
 import { isRecord, store } from '../store';
+import { useOption } from '../store/hooks';
 import { servicePageUrl } from '../uri';
 
 const SERVICE_CLASS_PREFIX = '@service:';
@@ -39,9 +40,10 @@ function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: strin
   return <iframe ref={setFrame} src={url} title={node.title} style={hiddenFrameStyle} />;
 }
 
-/** One hidden service host per enabled service; the enabled flags are read at each drawing. */
+/** One hidden service host per enabled service; drawn again when the services or the root options change. */
 export function ServicesView() {
   const services = useServices();
+  useOption<unknown>(['root', 'services'], undefined);
   if (services.length === 0) return null;
   return (
     <View display="none" position="absolute" left={-100} top={-100} width={0} height={0} overflow="hidden">

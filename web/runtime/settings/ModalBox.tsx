@@ -1,0 +1,32 @@
+import type { ReactNode } from 'react';
+import { Dialog } from '../../components/kit';
+
+const enter = { y: -20, opacity: 0, scale: 0.9 };
+const exit = { y: 10, opacity: 0, scale: 0.95 };
+
+/** A modal box 400 wide over a half-dark overlay, both fading in and out. */
+export function ModalBox({ open, onOpenChange, children, padded = true }: { open: boolean; onOpenChange?: (open: boolean) => void; children: ReactNode; padded?: boolean }) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <Dialog.Portal>
+        <Dialog.Overlay key="overlay" animation="quick" opacity={0.5} enterStyle={{ opacity: 0 }} exitStyle={{ opacity: 0 }} />
+        <Dialog.Content
+          key="content"
+          bordered
+          elevate
+          width={400}
+          padding={padded ? undefined : 0}
+          animation="quick"
+          enterStyle={enter}
+          exitStyle={exit}
+          x={0}
+          y={0}
+          opacity={1}
+          scale={1}
+        >
+          {children}
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog>
+  );
+}

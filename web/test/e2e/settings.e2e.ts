@@ -1,0 +1,239 @@
+// The settings screen of the built page in Chromium: the pass-code gate, the system tab's gateway
+// settings against the test gateway, services switched off, and instance values of a hosted component.
+import { mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import type { Frame, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { WebSocketServer } from 'ws';
+import { TestGateway } from '../../../tests/gateway/gateway';
+import { serveFiles, servedPage, type PageServer } from './browser';
+import { inFrame, readyFrame } from './webview/fixtures';
+
+const STORAGE = 'zel-container:';
+const OPTIONS_KEY = `${STORAGE}./config/options.json`;
+const CONFIG_KEY = `${STORAGE}./config/config.json`;
+const DEFAULT_PASS_CODE = '46025158';
+const DEVICE = { deviceId: `SETTINGS-${process.pid}`, deviceSecret: 'settings-secret-5310' };
+const WAIT = { timeout: 15_000 };
+const web = resolve(import.meta.dirname, '../..');
+
+// A remote app "panel": a component with parameters of its own on its layout "wall", and a service.
+const panelConfig = {
+  name: '面板',
+  options: { site: { name: '站点', defaultValue: '' } },
+  components: { clock: { name: '时钟组件', options: { greeting: { name: '问候', defaultValue: 'hi' } } } },
+  services: { sync: { name: '同步服务' } },
+};
+const panelLayouts = {
+  wall: {
+    className: '@internal:Flex',
+    title: '墙',
+    styles: { default: { flex: 1 } },
+    children: [{ className: '@component:panel/clock', instanceId: 'clock-1', title: '时钟实例', styles: { default: { flex: 1 } } }],
+  },
+};
+
+const served = servedPage();
+let panel: PageServer;
+const cleanups: (() => Promise<unknown>)[] = [];
+
+beforeAll(async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'zel-settings-'));
+  await writeFile(join(folder, 'config.json'), JSON.stringify(panelConfig));
+  await writeFile(join(folder, 'layouts.json'), JSON.stringify(panelLayouts));
+  const probe = join(web, 'test/e2e/board/probe.html');
+  panel = await serveFiles({
+    '/panel/config.json': join(folder, 'config.json'),
+    '/panel/layouts.json': join(folder, 'layouts.json'),
+    '/panel/components/clock/': probe,
+    '/panel/services/sync/': probe,
+    '/require.js': join(web, 'node_modules/requirejs/require.js'),
+    '/mobx.js': join(web, 'node_modules/mobx/dist/mobx.umd.development.js'),
+  });
+});
+
+afterEach(async () => {
+  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
+});
+
+afterAll(() => panel?.close());
+
+/** The page at its home screen with the documents stored; every console message is kept. */
+async function openWith(documents: Record<string, unknown> = {}, home = '@layout:root/home') {
+  const opened = await served.open();
+  cleanups.push(opened.close);
+  const messages: string[] = [];
+  opened.page.on('console', (message) => messages.push(message.text()));
+  const entries = Object.entries(documents).map(([key, value]) => [key, JSON.stringify(value)]);
+  await opened.page.addInitScript((stored) => stored.forEach(([key, value]) => localStorage.setItem(key, value)), entries);
+  await opened.page.goto(served.url('/index.html'));
+  await opened.page.locator(`[data-testid="page:${home}"]`).waitFor();
+  return { ...opened, messages };
+}
+
+/** Presses the app bar's settings icon, the last icon on the home screen. */
+async function openSettings(page: Page, home = '@layout:root/home') {
+  await page.locator(`[data-testid="page:${home}"] svg`).last().click();
+  await page.locator('[data-testid="page:@layout:root/settings"]').waitFor();
+}
+
+const tab = (page: Page, name: string) => page.getByRole('tab', { name });
+const gateTitle = (page: Page) => page.getByText('请输入管理密码', { exact: true });
+const storedOptions = (page: Page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? 'null'), OPTIONS_KEY);
+
+async function giveSettingsPassCode(page: Page, passCode: string) {
+  await page.locator('input[type="password"]').fill(passCode);
+  await page.getByText('提交', { exact: true }).click();
+}
+
+describe('the pass-code gate', () => {
+  it('asks for the default pass code, refuses a wrong one, and within 15 minutes asks no more', async () => {
+    const { page, errors, messages } = await openWith();
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    expect(await tab(page, '系统设置').count()).toBe(0);
+
+    await giveSettingsPassCode(page, '12345678');
+    await page.getByText('密码错误!', { exact: true }).waitFor();
+    expect(await gateTitle(page).isVisible()).toBe(true);
+    expect(await tab(page, '系统设置').count()).toBe(0);
+
+    await giveSettingsPassCode(page, DEFAULT_PASS_CODE);
+    await gateTitle(page).waitFor({ state: 'detached' });
+    for (const name of ['系统设置', '应用管理', '布局管理']) await tab(page, name).waitFor();
+    expect(await page.getByRole('tab').allInnerTexts()).toEqual(['系统设置', '应用管理', '布局管理']);
+    await expect.poll(() => page.getByText(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}$/).count()).toBe(1);
+
+    await page.getByRole('button', { name: '返回' }).click();
+    await page.locator('[data-testid="page:@layout:root/settings"]').waitFor({ state: 'detached' });
+    await openSettings(page);
+    await tab(page, '系统设置').waitFor();
+    expect(await gateTitle(page).count()).toBe(0);
+    expect(messages.filter((message) => message.includes(DEFAULT_PASS_CODE))).toEqual([]);
+    expect(errors).toEqual([]);
+  });
+
+  it('leaves the settings on Escape without granting them', async () => {
+    const { page, errors } = await openWith();
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    await page.keyboard.press('Escape');
+    await page.locator('[data-testid="page:@layout:root/settings"]').waitFor({ state: 'detached' });
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    expect(errors).toEqual([]);
+  });
+
+  it('opens the tabs at once when the stored pass code is empty', async () => {
+    const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await openSettings(page);
+    await tab(page, '系统设置').waitFor();
+    expect(await gateTitle(page).count()).toBe(0);
+    expect(errors).toEqual([]);
+  });
+
+  it('changes the pass code when both entries agree, and its corner button closes the dialog', async () => {
+    const { page, errors, messages } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await openSettings(page);
+    const title = page.getByText('密码修改', { exact: true });
+    await page.getByText('设置管理密码', { exact: true }).click();
+    await title.waitFor();
+    await page.getByRole('button', { name: '关闭' }).click();
+    await title.waitFor({ state: 'detached' });
+
+    await page.getByText('设置管理密码', { exact: true }).click();
+    await page.getByLabel('请输入新密码').fill('1357');
+    await page.getByLabel('请确认新密码').fill('1358');
+    await page.getByText('提交', { exact: true }).click();
+    await page.getByText('密码输入不一致!', { exact: true }).waitFor();
+    expect((await storedOptions(page)).root.passCode).toBe('');
+
+    await page.getByLabel('请确认新密码').fill('1357');
+    await page.getByText('提交', { exact: true }).click();
+    await title.waitFor({ state: 'detached' });
+    await expect.poll(async () => (await storedOptions(page))?.root?.passCode).toBe('1357');
+    expect(messages.filter((message) => message.includes('1357'))).toEqual([]);
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('the system tab', () => {
+  it('"更新" stores the gateway settings typed in, and the page signs in at the gateway with them', async () => {
+    const gateway = await TestGateway.start(WebSocketServer, {
+      device: DEVICE,
+      // No broker listens there; the MQTT client keeps trying by itself.
+      authorization: { matrixId: 'matrix/c-settings', matrixToken: 'settings-token-1', mqttAddress: 'ws://127.0.0.1:9' },
+    });
+    cleanups.push(() => gateway.stop());
+    const { page, messages } = await openWith();
+    await openSettings(page);
+    await giveSettingsPassCode(page, DEFAULT_PASS_CODE);
+    await page.getByLabel('matrix.wsAddress').fill(gateway.wsUrl);
+    await page.getByLabel('matrix.deviceId').fill(DEVICE.deviceId);
+    await page.getByLabel('matrix.deviceSecret').fill(DEVICE.deviceSecret);
+    expect(await page.getByLabel('matrix.deviceSecret').getAttribute('type')).toBe('password');
+    await page.getByText('更新', { exact: true }).click();
+
+    await page.getByText('更新成功!', { exact: true }).waitFor();
+    const matrix = { wsAddress: gateway.wsUrl, ...DEVICE };
+    expect(await storedOptions(page)).toMatchObject({ root: { passCode: DEFAULT_PASS_CODE, systemUI: true, matrix } });
+    await expect.poll(() => gateway.callsOf('Matrix.authorize'), WAIT).toEqual([{ type: 'container', ...DEVICE }]);
+    expect(messages.filter((message) => message.includes(DEVICE.deviceSecret) || message.includes(DEFAULT_PASS_CODE))).toEqual([]);
+  });
+});
+
+describe('the settings of a remote app', () => {
+  const documents = () => ({
+    [CONFIG_KEY]: { remoteApps: { panel: { uri: `${panel.origin}/panel` } }, home: '@layout:panel/wall' },
+    [OPTIONS_KEY]: { root: { passCode: '', services: { '@service:panel/sync': { enabled: true } } } },
+  });
+  const HOME = '@layout:panel/wall';
+
+  const frameOf = (page: Page, path: string) => page.frames().find((frame) => frame.url().startsWith(`${panel.origin}${path}`));
+
+  it('a service switched off in the apps tab loses its hidden frame', async () => {
+    const { page, errors } = await openWith(documents(), HOME);
+    await expect.poll(() => frameOf(page, '/panel/services/sync/') !== undefined, WAIT).toBe(true);
+    await openSettings(page, HOME);
+    await tab(page, '应用管理').click();
+    await page.getByText('面板', { exact: true }).click();
+    await page.getByText('同步服务', { exact: true }).waitFor();
+    await page.getByRole('switch', { name: '@service:panel/sync' }).click();
+
+    await expect.poll(() => frameOf(page, '/panel/services/sync/'), WAIT).toBeUndefined();
+    expect((await storedOptions(page)).root.services).toEqual({ '@service:panel/sync': { enabled: false } });
+    expect(errors).toEqual([]);
+  });
+
+  it('"更新" of an app\'s parameters saves them as its options', async () => {
+    const { page, errors } = await openWith(documents(), HOME);
+    await openSettings(page, HOME);
+    await tab(page, '应用管理').click();
+    await page.getByText('面板', { exact: true }).click();
+    await page.getByLabel('site', { exact: true }).fill('大厅');
+    await page.getByText('更新', { exact: true }).click();
+    await page.getByText('更新成功!', { exact: true }).waitFor();
+    expect((await storedOptions(page)).panel).toEqual({ site: '大厅' });
+    expect(errors).toEqual([]);
+  });
+
+  it('the layouts tab edits an instance value that the hosted component then receives', async () => {
+    const { page, errors } = await openWith(documents(), HOME);
+    const clock: Frame = await readyFrame(page, `${panel.origin}/panel/components/clock/`);
+    const lastParams = () => inFrame<Record<string, unknown>>(clock, 'return params.at(-1);');
+    await expect.poll(lastParams, WAIT).toMatchObject({ greeting: 'hi' });
+
+    await openSettings(page, HOME);
+    await tab(page, '布局管理').click();
+    await page.getByText('时钟实例', { exact: true }).click();
+    const greeting = page.getByLabel('greeting', { exact: true });
+    expect(await greeting.inputValue()).toBe('hi');
+    await greeting.fill('你好');
+    await page.getByText('更新', { exact: true }).click();
+
+    await expect.poll(lastParams, WAIT).toMatchObject({ greeting: '你好' });
+    expect((await storedOptions(page)).panel).toEqual({ '@layouts': { wall: { 'clock-1': { site: '', greeting: '你好' } } } });
+    expect(errors).toEqual([]);
+  });
+});
