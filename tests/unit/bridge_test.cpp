@@ -61,7 +61,8 @@ json success(const json& id, const json& value) {
 }
 
 TEST_F(BridgeTest, DropsMessagesWithoutARequestId) {
-  for (const std::string_view message : {"not json", "", "{}", "[1,2]", R"({"op":"center","args":{}})"}) {
+  const std::string deep_id = R"({"op":"center","id":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string_view message : {"not json", "", "{}", "[1,2]", R"({"op":"center","args":{}})", deep_id.c_str()}) {
     bridge_.handle(window_, message);
   }
   EXPECT_FALSE(window_.wait_for_posts(1, std::chrono::milliseconds(50)));
@@ -91,6 +92,28 @@ TEST_F(BridgeTest, RejectsRequestsItCannotCarryOut) {
   EXPECT_FALSE(window_.full_screen);
   EXPECT_TRUE(window_.opened.empty());
   EXPECT_TRUE(commands_seen_.empty());
+}
+
+TEST_F(BridgeTest, AnswersUnusualMessagesThatCarryAnId) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::pair<std::string, json> cases[] = {
+      {R"({"id":"d","op":"center","args":{"v":)" + deep + "}}",
+       rejection("d", "bridge message nested deeper than 32 levels")},
+      {R"({"id":"n","op":"set-size","args":{"width":1e400,"height":1}})",
+       rejection("n", "bridge message holds a number out of range")},
+      {R"({"id":"s","op":"run-command","args":{"name":"get_\uD800idle"}})",
+       success("s", {{"ran", "get_\uFFFDidle"}})},
+  };
+  for (const auto& [message, reply] : cases) {
+    SCOPED_TRACE(message.substr(0, 60));
+    window_.sent.clear();
+    bridge_.handle(window_, message);
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(json::parse(window_.sent[0]), reply);
+  }
+  EXPECT_EQ(window_.center_calls, 0);
+  ASSERT_EQ(commands_seen_.size(), 1u);
+  EXPECT_EQ(commands_seen_[0].first, "get_\uFFFDidle");
 }
 
 TEST_F(BridgeTest, RunsFileOperationsOffTheEventLoop) {
