@@ -13,7 +13,8 @@ namespace zel::datafiles {
 inline constexpr std::uint64_t max_range_length = 409600;
 
 /// @brief Serves files inside `scope`: the URL is the data-file origin, "/" and a percent-encoded
-/// absolute path. One range of a `Range` request is answered, so media can stream.
+/// absolute path. One range of a `Range` request is answered, so media can stream. Bodies are
+/// file spans, read only as the page takes them.
 [[nodiscard]] platform::Response serve_data_file(const files::PathScope& scope, const platform::Request& request,
                                                  std::string_view data_origin, std::string_view app_origin);
 

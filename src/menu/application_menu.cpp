@@ -17,7 +17,7 @@ platform::MenuBar application_menu() {
       {"Edit",
        {StandardItem{StandardAction::undo, "_Undo", "Ctrl+Z"}, StandardItem{StandardAction::redo, "_Redo", "Ctrl+Y"},
         Separator{}, StandardItem{StandardAction::copy, "_Copy", "Ctrl+C"},
-        StandardItem{StandardAction::cut, "Cu_t", "Ctrl+X"}, StandardItem{StandardAction::paste, "_Paste", "Ctrl+V"},
+        StandardItem{StandardAction::cut, "_Cut", "Ctrl+X"}, StandardItem{StandardAction::paste, "_Paste", "Ctrl+V"},
         StandardItem{StandardAction::select_all, "_Select all", "Ctrl+A"}}},
       {"View",
        {ProgramItem{"reload", "Reload", Shortcut{.control = true, .key = "R"}},

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include "platform/scheme.hpp"
+
+namespace zel::platform::gtk {
+
+/// @brief A stream over a file span. Its asynchronous reads run on GLib's worker threads (the
+/// default for a stream that cannot poll), so a large body never holds the event loop.
+[[nodiscard]] GInputStream* file_span_stream_new(FileSpan span);
+
+}  // namespace zel::platform::gtk
