@@ -27,10 +27,11 @@ describe("keyboard shortcuts", { timeout: 90000 }, () => {
     return report.events[before];
   }
 
-  test("Ctrl+, and Alt+Enter reach the page as shell events", async () => {
+  test("Ctrl+, and Alt+Enter (either Enter key) reach the page as shell events", async () => {
     for (const { keys, event, payload } of [
       { keys: "ctrl+comma", event: "zel:navigate", payload: { uri: "@layout:root/settings" } },
       { keys: "alt+Return", event: "zel:toggleSpan", payload: null },
+      { keys: "alt+KP_Enter", event: "zel:toggleSpan", payload: null },
       { keys: "ctrl+comma", event: "zel:navigate", payload: { uri: "@layout:root/settings" } },
     ]) {
       const seen = await pressForEvent(keys);
