@@ -201,6 +201,35 @@ TEST(WindowOperations, PassArgumentsToTheWindow) {
   }
 }
 
+TEST(WindowOperations, KeepTheSizeWithinTheBoxAroundAllMonitors) {
+  const std::vector<platform::Monitor> two_screens = {
+      {.name = "DP-1", .x = 0, .y = 0, .width = 2560, .height = 1440, .scale_factor = 1.5},
+      {.name = std::nullopt, .x = 2560, .y = -200, .width = 1920, .height = 1080, .scale_factor = 1.0}};
+  const std::vector<platform::Monitor> one_screen = {{.name = "X", .x = 0, .y = 0, .width = 1280, .height = 800}};
+  struct Case {
+    std::vector<platform::Monitor> screens;
+    double scale;
+    json args;
+    std::pair<int, int> size;
+  };
+  const Case cases[] = {
+      {one_screen, 1.0, {{"width", 24000}, {"height", 24000}}, {1280, 800}},
+      {one_screen, 1.0, {{"width", 1000}, {"height", 700}}, {1000, 700}},
+      {one_screen, 1.0, {{"width", -5}, {"height", 0}}, {1, 1}},
+      {two_screens, 1.5, {{"width", 24000}, {"height", 1e300}}, {2986, 1093}},
+      {two_screens, 1.5, {{"width", 2000}, {"height", 900}}, {2000, 900}},
+      {{}, 1.0, {{"width", 3000}, {"height", 2000}}, {3000, 2000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    zel::testing::FakeWindow window;
+    window.screens = c.screens;
+    window.scale = c.scale;
+    EXPECT_EQ(run_window_operation(window, "set-size", c.args), json(nullptr));
+    EXPECT_EQ(window.size, c.size);
+  }
+}
+
 TEST(WindowOperations, ReportWindowAndMonitorState) {
   zel::testing::FakeWindow window;
   window.full_screen = true;
