@@ -180,6 +180,19 @@ async function frameCheck(folder, dataFolder) {
   Object.assign(report.frame, await answer);
 }
 
+// A test may lay out e2e/scenario.js in the data folder before the start: it runs once the checks
+// are done, with `shell`, `report`, `save` and `outcome` at hand, and records into the report.
+async function runScenario(folder) {
+  const path = `${folder}/scenario.js`;
+  if ((await outcome(shell.invoke("exists", { path }))).value !== true) return;
+  const script = document.createElement("script");
+  script.src = `${shell.dataOrigin}/${encodeURIComponent(path)}`;
+  await new Promise((resolve) => {
+    script.onload = script.onerror = resolve;
+    document.head.append(script);
+  });
+}
+
 async function main() {
   if (!shell) {
     show("no shell bridge");
@@ -204,6 +217,7 @@ async function main() {
   report.ready = true;
   await save();
   show(`load ${report.loads}: ready`);
+  await runScenario(folder);
 }
 
 main().catch((error) => show(`failed: ${error.message}`));
