@@ -42,7 +42,9 @@ std::expected<Request, Refusal> parse_request(std::string_view message) {
   }
   const json& operation = parsed["op"];
   json args = parsed.contains("args") ? std::move(parsed["args"]) : json::object();
-  if (!operation.is_string() || !args.is_object()) return std::unexpected(Refusal{std::move(id), "malformed bridge request"});
+  if (!operation.is_string() || !args.is_object()) {
+    return std::unexpected(Refusal{std::move(id), "malformed bridge request"});
+  }
   return Request{.id = std::move(id), .operation = operation.get<std::string>(), .args = std::move(args)};
 }
 
