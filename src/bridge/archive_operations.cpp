@@ -15,26 +15,24 @@
 
 #include "bridge/file_operations.hpp"
 #include "files/file_writes.hpp"
+#include "files/readable_file.hpp"
+#include "files/temporary_files.hpp"
 
 namespace zel::bridge {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t private_file = 0600;
+constexpr std::ptrdiff_t max_entry_depth = 32;
+constexpr std::string_view unzip_failure = "failed to unzip";
+constexpr std::string_view download_failure = "failed to download";
 
 using Status = files::WriteStatus;
 using files::system_failure;
 
 std::unexpected<std::string> refusal(std::string reason) { return std::unexpected(std::move(reason)); }
 
-OperationResult failure(std::string_view what, const std::string& shown, const std::string& reason) {
-  return std::unexpected(std::string(what) + " `" + shown + "`: " + reason);
-}
-
 std::string size_refusal(std::uint64_t limit) { return "larger than the limit of " + std::to_string(limit) + " bytes"; }
-
-// The path without a trailing separator, so that a sibling can be named by appending to it.
-fs::path without_trailing_separator(const fs::path& path) { return path.has_filename() ? path : path.parent_path(); }
 
 struct ArchiveFree {
   void operator()(archive* reader) const { archive_read_free(reader); }
@@ -53,6 +51,7 @@ std::expected<fs::path, std::string> entry_path(archive_entry* entry) {
   const fs::path path(name);
   if (name.empty() || path.is_absolute()) return refusal("entry `" + name + "` is not a relative path");
   if (std::ranges::find(path, "..") != path.end()) return refusal("entry `" + name + "` leaves the target folder");
+  if (std::ranges::distance(path) > max_entry_depth) return refusal("entry `" + name + "` is nested too deep");
   if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) return refusal("entry `" + name + "` is a link");
   const auto type = archive_entry_filetype(entry);
   if (type != AE_IFREG && type != AE_IFDIR) return refusal("entry `" + name + "` is neither a file nor a folder");
@@ -72,16 +71,17 @@ Status copy_entry_data(archive* reader, int fd, std::uint64_t& budget, std::uint
   }
 }
 
-Status unpack_file(archive* reader, const fs::path& file, std::uint64_t& budget, std::uint64_t limit) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file);
-  if (fd < 0) return system_failure(errno);
-  Status status = copy_entry_data(reader, fd, budget, limit);
-  if (status && ::fsync(fd) != 0) status = system_failure(errno);
-  ::close(fd);
+Status unpack_file(archive* reader, int folder, const fs::path& name, std::uint64_t& budget, std::uint64_t limit) {
+  const files::Descriptor file(
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file));
+  if (!file) return system_failure(errno);
+  Status status = copy_entry_data(reader, file.get(), budget, limit);
+  if (status && ::fsync(file.get()) != 0) status = system_failure(errno);
   return status;
 }
 
-Status unpack(archive* reader, const fs::path& folder, std::uint64_t limit) {
+// Everything is made below `folder` through descriptors that never follow a link.
+Status unpack(archive* reader, int folder, std::uint64_t limit) {
   std::uint64_t budget = limit;
   archive_entry* entry = nullptr;
   int read = ARCHIVE_OK;
@@ -90,63 +90,60 @@ Status unpack(archive* reader, const fs::path& folder, std::uint64_t limit) {
     const auto relative = entry_path(entry);
     if (!relative) return std::unexpected(relative.error());
     const bool is_folder = archive_entry_filetype(entry) == AE_IFDIR;
-    Status status = files::make_private_folders(folder, is_folder ? *relative : relative->parent_path());
-    if (status && !is_folder) status = unpack_file(reader, folder / *relative, budget, limit);
-    if (!status) return status;
+    const auto parent = files::make_private_folders(folder, is_folder ? *relative : relative->parent_path());
+    if (!parent) return std::unexpected(parent.error());
+    if (is_folder) continue;
+    if (Status status = unpack_file(reader, parent->get(), relative->filename(), budget, limit); !status) return status;
   }
   return {};
 }
 
-Status unpack_file_at(const fs::path& path, const fs::path& folder, std::uint64_t limit) {
+Status unpack_archive(int archive_fd, int folder, std::uint64_t limit) {
   const ArchiveReader reader(archive_read_new());
   if (!reader) return system_failure(ENOMEM);
   // The central directory at the end is the archive's own list of entries; reading it first also
   // refuses an archive that was cut short after its last entry.
   archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
-    return refusal(reader_error(reader.get()));
-  }
+  if (archive_read_open_fd(reader.get(), archive_fd, 65536) != ARCHIVE_OK) return refusal(reader_error(reader.get()));
   return unpack(reader.get(), folder, limit);
 }
 
-// The old folder, if any, ends up at `temporary`, for the caller to remove.
-Status swap_into_place(const fs::path& temporary, const fs::path& target, bool target_exists) {
-  const int swapped = target_exists
-                          ? ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
-                          : ::rename(temporary.c_str(), target.c_str());
-  if (swapped != 0) return system_failure(errno);
-  return {};
+// The old folder, if any, ends up under the temporary name, for the caller to remove.
+Status swap_into_place(int folder, const std::string& temporary, const std::string& target, bool target_exists) {
+  const unsigned how = target_exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (::renameat2(folder, temporary.c_str(), folder, target.c_str(), how) != 0) return system_failure(errno);
+  return files::sync_folder(folder);
 }
 
-Status unzip_into(const fs::path& archive_path, const fs::path& target, std::uint64_t limit) {
-  std::error_code error;
-  const auto found = fs::symlink_status(target, error);
-  const bool target_exists = fs::exists(found);
-  if (target_exists && !fs::is_directory(found)) return system_failure(ENOTDIR);
-  std::string temporary = target.string() + ".tmp-XXXXXX";
-  if (!::mkdtemp(temporary.data())) return system_failure(errno);
-  Status result = unpack_file_at(archive_path, temporary, limit);
-  if (result) result = swap_into_place(temporary, target, target_exists);
-  fs::remove_all(temporary, error);
+// Unpacks into a temporary folder beside the target, which then takes the target's place whole.
+Status unzip_into(int archive_fd, const files::Place& target, std::uint64_t limit) {
+  const int folder = target.folder.get();
+  struct stat info {};
+  const bool target_exists = ::fstatat(folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (target_exists && !S_ISDIR(info.st_mode)) return system_failure(ENOTDIR);
+  const auto temporary = files::make_temporary_folder(folder, target.name);
+  if (!temporary) return system_failure(temporary.error());
+  Status result = unpack_archive(archive_fd, temporary->fd.get(), limit);
+  if (result) result = swap_into_place(folder, temporary->name, target.name, target_exists);
+  files::remove_tree(folder, temporary->name);
   return result;
 }
 
 OperationResult unzip(const files::PathScope& scope, const json& args, const ArchiveLimits& limits) {
-  const auto shown_path = string_argument(args, "path");
-  if (!shown_path) return std::unexpected(shown_path.error());
-  const auto shown_target = string_argument(args, "target");
-  if (!shown_target) return std::unexpected(shown_target.error());
-  const auto path = scoped_path(scope, *shown_path);
-  if (!path) return std::unexpected(path.error());
-  const auto target = scoped_path(scope, *shown_target);
+  const auto archive_path = string_argument(args, "path");
+  if (!archive_path) return std::unexpected(archive_path.error());
+  const auto target_path = string_argument(args, "target");
+  if (!target_path) return std::unexpected(target_path.error());
+  const auto archive_place = locate(scope, *archive_path, unzip_failure);
+  if (!archive_place) return std::unexpected(archive_place.error());
+  const auto target = locate(scope, *target_path, unzip_failure);
   if (!target) return std::unexpected(target.error());
-  const fs::path folder = without_trailing_separator(*target);
-  std::error_code error;
-  if (fs::equivalent(folder, scope.root(), error)) {
-    return failure("failed to unzip", *shown_path, "cannot replace the data folder");
-  }
-  const auto unzipped = unzip_into(*path, folder, limits.unpacked_bytes);
-  if (!unzipped) return failure("failed to unzip", *shown_path, unzipped.error());
+  const std::string shown = scope.shown(*archive_path);
+  if (target->is_root()) return failure(unzip_failure, shown, data_folder_refusal);
+  const auto archive_file = files::open_regular_file(*archive_place);
+  if (!archive_file) return failure(unzip_failure, shown, archive_file.error());
+  const auto unzipped = unzip_into(archive_file->get(), *target, limits.unpacked_bytes);
+  if (!unzipped) return failure(unzip_failure, shown, unzipped.error());
   return nullptr;
 }
 
@@ -218,21 +215,18 @@ Status fetch(const std::string& url, int fd, const ArchiveLimits& limits) {
   return {};
 }
 
-// A failed transfer leaves whatever was at `path` before.
-Status download_to(const std::string& url, const fs::path& path, const ArchiveLimits& limits) {
-  return files::replace_file(without_trailing_separator(path), [&](int fd) { return fetch(url, fd, limits); });
-}
-
 OperationResult download(const files::PathScope& scope, const json& args, const ArchiveLimits& limits) {
   const auto url = string_argument(args, "url");
   if (!url) return std::unexpected(url.error());
-  const auto shown = string_argument(args, "path");
-  if (!shown) return std::unexpected(shown.error());
-  const auto path = scoped_path(scope, *shown);
+  const auto path = string_argument(args, "path");
   if (!path) return std::unexpected(path.error());
-  if (const auto checked = check_scheme(*url); !checked) return failure("failed to download", *url, checked.error());
-  const auto downloaded = download_to(*url, *path, limits);
-  if (!downloaded) return failure("failed to download", *url, downloaded.error());
+  const auto place = locate(scope, *path, download_failure);
+  if (!place) return std::unexpected(place.error());
+  if (place->is_root()) return failure(download_failure, *url, data_folder_refusal);
+  if (const auto checked = check_scheme(*url); !checked) return failure(download_failure, *url, checked.error());
+  // A failed transfer leaves whatever was at the path before.
+  const auto downloaded = files::replace_file(*place, [&](int fd) { return fetch(*url, fd, limits); });
+  if (!downloaded) return failure(download_failure, *url, downloaded.error());
   return nullptr;
 }
 

@@ -50,4 +50,8 @@ void emit(platform::Window& window, std::string_view event, const json& payload)
   window.send_to_page(event_message(event, payload));
 }
 
+void emit_file_drop(platform::Window& window, const std::vector<std::string>& paths) {
+  emit(window, "zel:drop", {{"paths", paths}});
+}
+
 }  // namespace zel::bridge

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/archive_operations.hpp"
 #include "bridge/file_operations.hpp"
@@ -33,5 +35,8 @@ class Bridge {
 
 /// @brief Sends the shell event `event` to every listener the page registered for it.
 void emit(platform::Window& window, std::string_view event, const json& payload);
+
+/// @brief Tells the page that files were dropped on the window: "zel:drop" with {"paths": [...]}.
+void emit_file_drop(platform::Window& window, const std::vector<std::string>& paths);
 
 }  // namespace zel::bridge

@@ -60,6 +60,6 @@
   });
 
   Object.defineProperty(window, "__ZEL_SHELL__", {
-    value: Object.freeze({ dataOrigin: "__ZEL_DATA_ORIGIN__", invoke, listen }),
+    value: Object.freeze({ dataOrigin: "__ZEL_DATA_ORIGIN__", appFilesScheme: "__ZEL_APP_FILES_SCHEME__", invoke, listen }),
   });
 })();

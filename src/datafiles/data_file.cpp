@@ -80,12 +80,16 @@ std::expected<DataFile, OpenError> DataFile::open(const fs::path& root, std::str
     fd = os::open_beneath(root, *relative);
     if (fd < 0) return std::unexpected(errno == EXDEV ? OpenError::refused : OpenError::missing);
   }
+  return from_descriptor(fd);
+}
+
+std::expected<DataFile, OpenError> DataFile::from_descriptor(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::unexpected(OpenError::missing);
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    return DataFile(fd, static_cast<std::uint64_t>(info.st_size));
   }
-  return DataFile(fd, static_cast<std::uint64_t>(info.st_size));
+  if (fd >= 0) ::close(fd);
+  return std::unexpected(OpenError::missing);
 }
 
 DataFile::DataFile(DataFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}

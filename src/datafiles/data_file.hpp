@@ -21,6 +21,8 @@ class DataFile {
   /// (links followed); missing when there is no regular file there.
   [[nodiscard]] static std::expected<DataFile, OpenError> open(const std::filesystem::path& root,
                                                                std::string_view path);
+  /// @brief Takes the descriptor (-1 included), closing it when it is not a regular file: missing then.
+  [[nodiscard]] static std::expected<DataFile, OpenError> from_descriptor(int fd);
 
   DataFile(DataFile&& other) noexcept;
   DataFile& operator=(DataFile&&) = delete;

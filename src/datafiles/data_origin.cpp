@@ -20,6 +20,7 @@ std::string requested_path(std::string_view url, std::string_view data_origin) {
 }
 
 platform::Response status_only(int status, std::string_view app_origin) {
+  if (app_origin.empty()) return {.status = status, .headers = {}, .body = {}};
   return {.status = status, .headers = {{"Access-Control-Allow-Origin", std::string(app_origin)}}, .body = {}};
 }
 
@@ -73,8 +74,13 @@ platform::Response serve_data_file(const files::PathScope& scope, const platform
   auto file = DataFile::open(scope.root(), shown_path);
   if (!file && file.error() == OpenError::refused) return {.status = 403, .headers = {}, .body = {}};
   if (!file) return status_only(404, app_origin);
-  if (const auto range = request.header("range")) return serve_range(std::move(*file), shown_path, *range, app_origin);
-  return serve_whole(std::move(*file), shown_path, app_origin);
+  return serve_file(std::move(*file), shown_path, request, app_origin);
+}
+
+platform::Response serve_file(DataFile file, const std::string& shown_path, const platform::Request& request,
+                              std::string_view allowed_origin) {
+  if (const auto range = request.header("range")) return serve_range(std::move(file), shown_path, *range, allowed_origin);
+  return serve_whole(std::move(file), shown_path, allowed_origin);
 }
 
 }  // namespace zel::datafiles

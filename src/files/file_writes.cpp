@@ -1,12 +1,14 @@
 #include "files/file_writes.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <system_error>
+
+#include "files/temporary_files.hpp"
 
 namespace zel::files {
 
@@ -24,28 +26,41 @@ std::unexpected<std::string> system_failure(int error_number) {
   return std::unexpected(std::error_code(error_number, std::generic_category()).message());
 }
 
-WriteStatus replace_file(const std::filesystem::path& path, const std::function<WriteStatus(int fd)>& fill) {
-  std::string temporary = path.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return system_failure(errno);
-  WriteStatus result = ::fchmod(fd, 0600) == 0 ? fill(fd) : system_failure(errno);
-  if (result && ::fsync(fd) != 0) result = system_failure(errno);
-  ::close(fd);
-  if (result && ::rename(temporary.c_str(), path.c_str()) != 0) result = system_failure(errno);
-  if (!result) ::unlink(temporary.c_str());
-  return result;
+WriteStatus sync_folder(int folder) {
+  const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!readable || ::fsync(readable.get()) != 0) return system_failure(errno);
+  return {};
 }
 
-WriteStatus make_private_folders(const std::filesystem::path& root, const std::filesystem::path& relative) {
-  std::filesystem::path partial = root;
-  for (const auto& part : relative) {
-    if (part.empty() || part == ".") continue;
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno);
+WriteStatus replace_file(const Place& place, const std::function<WriteStatus(int fd)>& fill) {
+  const int folder = place.folder.get();
+  const char* name = place.name.c_str();
+  struct stat info {};
+  if (place.is_root() || (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))) {
+    return system_failure(EISDIR);
   }
-  std::error_code error;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(partial, error))) return system_failure(ENOTDIR);
-  return {};
+  auto temporary = make_temporary_file(folder, place.name);
+  if (!temporary) return system_failure(temporary.error());
+  WriteStatus result = fill(temporary->fd.get());
+  if (result && ::fsync(temporary->fd.get()) != 0) result = system_failure(errno);
+  if (result && ::renameat(folder, temporary->name.c_str(), folder, name) != 0) result = system_failure(errno);
+  if (!result) {
+    ::unlinkat(folder, temporary->name.c_str(), 0);
+    return result;
+  }
+  return sync_folder(folder);
+}
+
+std::expected<Descriptor, std::string> make_private_folders(int folder, const std::filesystem::path& relative) {
+  Descriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& part : relative) {
+    if (!current) break;
+    if (part.empty() || part == ".") continue;
+    if (::mkdirat(current.get(), part.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno);
+    current.reset(::openat(current.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!current) return system_failure(errno == ELOOP ? ENOTDIR : errno);
+  return current;
 }
 
 }  // namespace zel::files

@@ -13,6 +13,8 @@ inline constexpr std::string_view identifier = "dev.zel.container";
 
 inline constexpr std::string_view app_scheme = "zel";
 inline constexpr std::string_view data_scheme = "zel-data";
+/// @brief Local apps' own origins: one host per app (see appfiles/app_host.hpp).
+inline constexpr std::string_view app_files_scheme = "zel-app";
 inline constexpr std::string_view host = "localhost";
 
 inline constexpr int icon_size = 16;

@@ -1,9 +1,12 @@
 #include "os/data_folder.hpp"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace zel::os {
 namespace {
@@ -22,6 +25,19 @@ std::filesystem::path application_data_folder(std::string_view identifier) {
   const std::filesystem::path base = data_home && data_home[0] == '/' ? std::filesystem::path(data_home)
                                                                       : home_folder() / ".local" / "share";
   return base / identifier;
+}
+
+std::expected<void, std::string> make_private_folder(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) break;
+  }
+  if (::chmod(folder.c_str(), 0700) != 0) {
+    return std::unexpected("cannot make " + folder.string() + " private: " +
+                           std::error_code(errno, std::generic_category()).message());
+  }
+  return {};
 }
 
 }  // namespace zel::os

@@ -32,6 +32,9 @@ struct LocalOrigin {
   std::string scheme;
   std::string host;
   SchemeHandler handler;
+  /// @brief False for an origin of data only: no frame may show its documents, so no page can run
+  /// script in it.
+  bool shows_documents = true;
 
   [[nodiscard]] std::string origin() const { return scheme + "://" + host; }
 };
@@ -48,6 +51,8 @@ struct Hooks {
   std::function<void(Window&, const std::string& item_id)> on_menu_item;
   /// @brief A bridge message from the app page of the main window (never from a frame or another origin).
   std::function<void(Window&, std::string message)> on_page_message;
+  /// @brief Files dropped on the window, as local paths; the web view never gets them.
+  std::function<void(Window&, std::vector<std::string> paths)> on_file_drop;
   std::function<void(Window&)> on_start;
   std::function<void(Window&)> on_stop;  // the loop has ended; the window still exists
 };

@@ -59,6 +59,7 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
     assert.deepEqual(report.marker, {
       type: "object",
       dataOrigin: "zel-data://localhost",
+      appFilesScheme: "zel-app",
       invoke: "function",
       listen: "function",
       frozen: true,
@@ -103,11 +104,11 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
 
   test("failed file operations say what failed and leave the folder as it was", async () => {
     const flat = join(shell.checkFolder, "work", "flat");
-    const missing = join(shell.checkFolder, "work", "deep", "never-written.txt");
+    // Messages name paths below the data folder relative to it, never telling where it is.
     for (const [step, error] of [
-      ["createFlatAgain", `failed to create folder \`${flat}\`: File exists`],
-      ["removeFolder", `failed to remove file \`${flat}\`: Is a directory`],
-      ["readMissing", `failed to read file \`${missing}\`: No such file or directory`],
+      ["createFlatAgain", "failed to create folder `e2e/work/flat`: File exists"],
+      ["removeFolder", "failed to remove file `e2e/work/flat`: Is a directory"],
+      ["readMissing", "failed to read file `e2e/work/deep/never-written.txt`: No such file or directory"],
     ]) {
       assert.deepEqual(report.steps[step], { error }, step);
     }
@@ -121,8 +122,8 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
       ["exists", "/etc", scopeRefusal("/etc")],
       ["read-folder", "relative/folder", scopeRefusal("relative/folder")],
       ["write-text-file", `${data}-sibling/planted.txt`, scopeRefusal(`${data}-sibling/planted.txt`)],
-      ["read-text-file", `${data}/outside-link/secret.txt`, scopeRefusal(`${data}/outside-link/secret.txt`)],
-      ["write-text-file", `${data}/outside-link/planted.txt`, scopeRefusal(`${data}/outside-link/planted.txt`)],
+      ["read-text-file", `${data}/outside-link/secret.txt`, scopeRefusal("outside-link/secret.txt")],
+      ["write-text-file", `${data}/outside-link/planted.txt`, scopeRefusal("outside-link/planted.txt")],
       [
         "read-text-file",
         `${data}/e2e/../../escaped.txt`,
@@ -156,17 +157,17 @@ describe("the app page in the shell", { timeout: 90000 }, () => {
     assert.ok(!outsideFetch.text?.length, `the page read /etc/hostname: ${JSON.stringify(outsideFetch)}`);
   });
 
-  test("a data-file page framed by the app page cannot reach the bridge", async () => {
+  test("a local app's page framed by the app page cannot reach the bridge", async () => {
     const { written, ...frame } = report.frame;
     assert.deepEqual(written, { value: null });
     assert.deepEqual(frame, {
-      origin: "zel-data://localhost",
+      origin: "zel-app://frame-check",
       secure: true,
       shell: "undefined",
       handler: "undefined",
       parentShell: "threw SecurityError",
       parentDocument: "threw SecurityError",
-      messageOrigin: "zel-data://localhost",
+      messageOrigin: "zel-app://frame-check",
       fromFrame: true,
     });
     assert.equal(await exists(join(shell.checkFolder, "from-frame.txt")), false, "the frame's request was run");

@@ -125,9 +125,10 @@ export class Shell {
   }
 
   // `prepare(dataFolder, home)` may lay out files before the program starts; `program` is the
-  // executable to run, the build with the check page unless told otherwise.
-  static async launch(display, { prepare, program = executable } = {}) {
-    const home = await mkdtemp(join(tmpdir(), "zel-shell-test-"));
+  // executable to run, the build with the check page unless told otherwise; `home` starts it again
+  // in the home of an earlier run.
+  static async launch(display, { prepare, program = executable, home } = {}) {
+    home ??= await mkdtemp(join(tmpdir(), "zel-shell-test-"));
     await mkdir(join(home, "data", identifier), { recursive: true, mode: 0o700 });
     if (prepare) await prepare(join(home, "data", identifier), home);
     const env = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, "data") };
@@ -195,6 +196,14 @@ export class Shell {
         throw new Error(`the program did not end within ${timeout} ms`);
       }),
     ]);
+  }
+
+  // Ends the program the way a crash or a power cut would, web processes and all; its files stay.
+  async kill() {
+    const helpers = await this.children();
+    this.child.kill("SIGKILL");
+    await this.child.exited;
+    helpers.filter(isAlive).forEach((pid) => process.kill(pid, "SIGKILL"));
   }
 
   async stop() {

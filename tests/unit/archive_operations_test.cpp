@@ -132,7 +132,7 @@ TEST_P(RefusedArchiveTest, FailsWholeAndWritesNothing) {
   const auto before = snapshot(temp_.path());
   const auto result = unzip(zip_, root_ / "app");
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "failed to unzip `" + zip_.string() + "`: " + GetParam().reason);
+  EXPECT_EQ(result.error(), std::string("failed to unzip `app.zip`: ") + GetParam().reason);
   EXPECT_EQ(snapshot(temp_.path()), before);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ArchiveOperationsTest, LeavesTheTargetAsItWasWhenTheArchiveIsCutShort) {
 TEST_F(ArchiveOperationsTest, RefusesATargetThatIsAFile) {
   write_zip(zip_, {{"a.html", "a"}});
   write_file(root_ / "app", "a file");
-  EXPECT_EQ(unzip(zip_, root_ / "app"), std::unexpected("failed to unzip `" + zip_.string() + "`: Not a directory"));
+  EXPECT_EQ(unzip(zip_, root_ / "app"), std::unexpected(std::string("failed to unzip `app.zip`: Not a directory")));
   EXPECT_EQ(read_file(root_ / "app"), "a file");
 }
 
@@ -185,7 +185,7 @@ TEST_F(ArchiveOperationsTest, RefusesPathsOutsideTheDataFolder) {
   const auto args = [](const std::string& path, const std::string& target) {
     return json{{"path", path}, {"target", target}};
   };
-  const std::string data_folder_refusal = "failed to unzip `" + zip + "`: cannot replace the data folder";
+  const std::string data_folder_refusal = "failed to unzip `app.zip`: cannot replace the data folder";
   const std::vector<std::pair<json, std::string>> cases{
       {args(zip, root + "/../elsewhere"), traversal},
       {args(root + "/../app.zip", root + "/app"), traversal},
@@ -214,6 +214,11 @@ TEST_F(ArchiveOperationsTest, DownloadsOnlyHttpAndHttpsIntoTheDataFolder) {
        "path not allowed on the configured scope: /etc/app.zip"},
       {{{"url", "http://localhost/app.zip"}, {"path", root_.string() + "/../app.zip"}},
        "cannot traverse directory, rewrite the path without the use of `../`"},
+      // Nothing listens on port 1: these are refused before any transfer.
+      {{{"url", "http://127.0.0.1:1/app.zip"}, {"path", root_.string()}},
+       "failed to download `http://127.0.0.1:1/app.zip`: cannot replace the data folder"},
+      {{{"url", "http://127.0.0.1:1/app.zip"}, {"path", root_.string() + "/"}},
+       "failed to download `http://127.0.0.1:1/app.zip`: cannot replace the data folder"},
   };
   for (const auto& [args, refusal] : cases) {
     EXPECT_EQ(archives_.run("download", args), std::unexpected(refusal)) << args.dump();

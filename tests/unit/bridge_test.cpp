@@ -1,5 +1,9 @@
 #include "bridge/bridge.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +162,29 @@ TEST_F(BridgeTest, HandsCommandsToTheCommandHandler) {
   EXPECT_EQ(commands_seen_[1].second, json::object());
 }
 
+// Opening the FIFO for writing wakes every reader that waits on it.
+void release_readers(const fs::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST_F(BridgeTest, ReadsOfAFifoHoldNoWorker) {
+  const fs::path fifo = root_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (int id = 0; id < 4; ++id) {
+    bridge_.handle(window_, json{{"id", id}, {"op", "read-text-file"}, {"args", {{"path", fifo.string()}}}}.dump());
+  }
+  bridge_.handle(window_, json{{"id", "later"}, {"op", "exists"}, {"args", {{"path", root_.string()}}}}.dump());
+  const bool all_answered = window_.wait_for_posts(5);
+  if (!all_answered) release_readers(fifo);  // so that the workers end with the test
+  ASSERT_TRUE(all_answered);
+  window_.run_posted();
+  for (const auto& reply : replies()) {
+    EXPECT_EQ(reply, reply["id"] == "later" ? success("later", true)
+                                            : rejection(reply["id"], "failed to read file `pipe`: not a regular file"));
+  }
+}
+
 TEST_F(BridgeTest, CarriesOutWindowOperationsOnTheWindow) {
   bridge_.handle(window_, R"({"id":1,"op":"set-full-screen","args":{"value":true}})");
   bridge_.handle(window_, R"({"id":2,"op":"is-full-screen"})");
@@ -171,6 +198,16 @@ TEST(Emit, SendsAnEventMessageToThePage) {
   ASSERT_EQ(window.sent.size(), 1u);
   EXPECT_EQ(json::parse(window.sent[0]),
             json({{"kind", "event"}, {"event", "zel:navigate"}, {"payload", {{"uri", "@layout:root/settings"}}}}));
+}
+
+TEST(Emit, ReportsDroppedFilesByTheirPaths) {
+  zel::testing::FakeWindow window;
+  emit_file_drop(window, {"/home/op/a b.png", "/tmp/\u00e9t\u00e9.txt"});
+  ASSERT_EQ(window.sent.size(), 1u);
+  EXPECT_EQ(json::parse(window.sent[0]),
+            json({{"kind", "event"},
+                  {"event", "zel:drop"},
+                  {"payload", {{"paths", {"/home/op/a b.png", "/tmp/\u00e9t\u00e9.txt"}}}}}));
 }
 
 struct SetterCase {

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "response_body.hpp"
 #include "temp_folder.hpp"
 
 namespace zel::datafiles {
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using testing::body_of;
 
 constexpr std::string_view data_origin = "zel-data://localhost";
 constexpr std::string_view app_origin = "zel://localhost";
@@ -54,20 +56,6 @@ std::string patterned_bytes(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return bytes;
-}
-
-// The whole body, read from the file as the web view would.
-std::string body_of(platform::Response& response) {
-  if (const auto* bytes = std::get_if<std::string>(&response.body)) return *bytes;
-  auto& span = std::get<platform::FileSpan>(response.body);
-  std::string bytes;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const auto count = span.read(buffer);
-    if (!count) ADD_FAILURE() << "read failed with errno " << count.error();
-    if (!count || *count == 0) return bytes;
-    bytes.append(buffer.data(), *count);
-  }
 }
 
 class DataOrigin : public ::testing::Test {

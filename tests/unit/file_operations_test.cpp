@@ -1,5 +1,7 @@
 #include "bridge/file_operations.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,9 +148,10 @@ TEST_F(FileOperationsTest, RefusesPathsOutsideTheScopeForEveryOperation) {
       {"/etc/passwd", "path not allowed on the configured scope: /etc/passwd"},
       {(temp_ / "data-evil" / "x.txt").string(),
        "path not allowed on the configured scope: " + (temp_ / "data-evil" / "x.txt").string()},
-      {(root_ / "link-out" / "x.txt").string(),
-       "path not allowed on the configured scope: " + (root_ / "link-out" / "x.txt").string()},
+      {(root_ / "link-out" / "x.txt").string(), "path not allowed on the configured scope: link-out/x.txt"},
       {"relative.txt", "path not allowed on the configured scope: relative.txt"},
+      {(root_ / "port").string() + std::string("\0.html", 6),
+       "invalid path: a path holds no NUL byte and is shorter than 4096 bytes"},
       {root_.string() + "/../data-evil/x.txt", std::string(traversal_refusal)},
       {root_.string() + "\\..\\data-evil\\x.txt", std::string(traversal_refusal)},
   };
@@ -162,6 +165,57 @@ TEST_F(FileOperationsTest, RefusesPathsOutsideTheScopeForEveryOperation) {
     }
   }
   EXPECT_EQ(zel::testing::read_file(temp_ / "data-evil" / "x.txt"), "x");
+  EXPECT_EQ(names_in(root_), std::vector<std::string>{"link-out"});
+}
+
+TEST_F(FileOperationsTest, ReadsOnlyRegularFilesUpToTheLimit) {
+  ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0600), 0);
+  fs::create_directory(root_ / "media");
+  zel::testing::write_file(root_ / "media" / "huge.txt", "");
+  fs::resize_file(root_ / "media" / "huge.txt", text_file_limit + 1);  // sparse: no disk space taken
+  zel::testing::write_file(root_ / "media" / "small.txt", "small");
+  const std::pair<fs::path, std::string> refusals[] = {
+      {root_ / "pipe", "failed to read file `pipe`: not a regular file"},
+      {root_ / "media", "failed to read file `media`: Is a directory"},
+      {root_, "failed to read file `.`: Is a directory"},
+      {root_ / "media" / "huge.txt", "failed to read file `media/huge.txt`: larger than the limit of 67108864 bytes"},
+  };
+  for (const auto& [path, refusal] : refusals) EXPECT_EQ(run_on("read-text-file", path), std::unexpected(refusal));
+  EXPECT_EQ(run_on("read-text-file", root_ / "media" / "small.txt"), "small");
+}
+
+TEST_F(FileOperationsTest, RefusesToReplaceTheDataFolderOrAFolderBeforeWritingAnything) {
+  fs::create_directory(root_ / "media");
+  const std::pair<std::string, std::string> refusals[] = {
+      {root_.string(), "failed to write file `.`: cannot replace the data folder"},
+      {root_.string() + "/", "failed to write file `.`: cannot replace the data folder"},
+      {(root_ / "media").string(), "failed to write file `media`: Is a directory"},
+  };
+  for (const auto& [path, refusal] : refusals) {
+    EXPECT_EQ(run("write-text-file", {{"path", path}, {"contents", "x"}}), std::unexpected(refusal));
+  }
+  EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"data"});
+  EXPECT_EQ(names_in(root_), std::vector<std::string>{"media"});
+  EXPECT_TRUE(fs::is_empty(root_ / "media"));
+}
+
+TEST_F(FileOperationsTest, FailuresNameThePathRelativeToTheDataFolder) {
+  zel::testing::write_file(root_ / "file.txt", "f");
+  const std::string root = root_.string();
+  const std::tuple<std::string, json, std::string> cases[] = {
+      {"read-text-file", {{"path", root + "/app.x/key"}}, "failed to read file `app.x/key`: No such file or directory"},
+      {"write-text-file",
+       {{"path", root + "/app.x/key"}, {"contents", "v"}},
+       "failed to write file `app.x/key`: No such file or directory"},
+      {"remove-file", {{"path", root + "/key"}}, "failed to remove file `key`: No such file or directory"},
+      {"read-folder", {{"path", root + "/file.txt"}}, "failed to read folder `file.txt`: Not a directory"},
+      {"create-folder",
+       {{"path", root + "/file.txt"}, {"recursive", false}},
+       "failed to create folder `file.txt`: File exists"},
+  };
+  for (const auto& [operation, args, error] : cases) {
+    EXPECT_EQ(run(operation, args), std::unexpected(error)) << operation;
+  }
 }
 
 TEST_F(FileOperationsTest, NamesAMissingPathArgument) {

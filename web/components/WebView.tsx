@@ -18,7 +18,7 @@ export default function WebView({ url }: ClassProps) {
   const later = useLater();
   const loading = useFrameLoading(frame, pageUrl, () => later(() => reloadFrame(frame), RELOAD_DELAY_MS));
   const rpc = useNodePeer(node, 'webview');
-  useFramePeer(rpc, frame, !loading, true);
+  useFramePeer(rpc, frame, !loading, { whileDisplayed: true });
   useEffect(() => rpc?.flushMessages());
 
   // Hosted pages learn the size of their area from their params.

@@ -70,6 +70,12 @@ const classLoaders: Readonly<Record<string, ClassLoader>> = {
   '@internal:AppBar': () => import('./layout/AppBar'),
   '@internal:WebView': () => import('./WebView'),
   '@internal:Browser': () => import('./Browser'),
+  '@internal:Text': () => import('./display/Text'),
+  '@internal:Image': () => import('./display/Image'),
+  '@internal:Button': () => import('./display/Button'),
+  '@internal:Button.Group': () => import('./display/ButtonGroup'),
+  '@internal:AppMenu': () => import('./display/AppMenu'),
+  '@internal:FrontCamera': () => import('./camera/FrontCamera'),
 };
 
 export function classTitle(className: string): string {

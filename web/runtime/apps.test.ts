@@ -43,6 +43,8 @@ let server: Server;
 let base: string;
 let served: Record<string, [status: number, body: string]>;
 let requested: string[];
+/** Answers held back until the promise settles. */
+let held: Record<string, Promise<unknown>>;
 
 beforeEach(async () => {
   vi.stubGlobal('navigator', { appVersion: 'X11; Linux x86_64' });
@@ -50,8 +52,10 @@ beforeEach(async () => {
   vi.spyOn(Date, 'now').mockReturnValue(NOW);
   served = {};
   requested = [];
-  server = createServer((req, res) => {
+  held = {};
+  server = createServer(async (req, res) => {
     requested.push(req.url ?? '');
+    await held[req.url ?? ''];
     const [status, body] = served[req.url ?? ''] ?? [404, '{"error":"not found"}'];
     res.writeHead(status, { 'Content-Type': 'application/json' }).end(body);
   });
@@ -163,15 +167,24 @@ describe('local apps', () => {
 });
 
 describe('remote apps', () => {
-  it('are fetched one after the other, each with a "uri", config before layouts', async () => {
+  it('are fetched all at once, each with a "uri", config before layouts, and kept in the configured order', async () => {
     await shellWith({}, {
       remoteApps: { news: { uri: `${base}/news` }, pending: {}, tools: { uri: `${base}/tools` } },
     });
     serveApp('news', { id: 'x', name: '新闻', services: { feed: { name: '推送' } } }, { main: { title: '头条' } });
     serveApp('tools', { name: '工具' });
+    // The first app answers only once the second has been fetched whole.
+    held['/news/config.json'] = new Promise<void>((answer) => {
+      const poll = setInterval(() => {
+        if (!requested.includes('/tools/layouts.json')) return;
+        clearInterval(poll);
+        answer();
+      }, 5);
+    });
     await apps.loadApps();
 
-    expect(requested).toStrictEqual(['/news/config.json', '/news/layouts.json', '/tools/config.json', '/tools/layouts.json']);
+    expect([...requested].sort()).toStrictEqual(['/news/config.json', '/news/layouts.json', '/tools/config.json', '/tools/layouts.json']);
+    expect(requested.at(-1)).toBe('/news/layouts.json');
     expect(store.state.apps.news).toStrictEqual({
       id: 'news', name: '新闻', services: { feed: { name: '推送' } }, layouts: { main: { title: '头条' } },
     });

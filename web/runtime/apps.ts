@@ -79,19 +79,20 @@ async function fetchRemoteApp(id: string, base: string): Promise<LoadedApp> {
   return loaded(id, { ...config, layouts: layoutsOf(layouts), id });
 }
 
-/** The base system's "remoteApps", one after the other. */
+/** The base system's "remoteApps", all fetched at once, in the order they are configured. */
 async function loadRemoteApps(): Promise<LoadedApp[]> {
-  const apps: LoadedApp[] = [];
-  for (const id of Object.keys(store.state.config.remoteApps ?? {})) {
+  const fetchApp = async (id: string): Promise<LoadedApp | undefined> => {
     const base = remoteAppBase(id);
-    if (base === undefined) continue;
+    if (base === undefined) return undefined;
     try {
-      apps.push(await fetchRemoteApp(id, base));
+      return await fetchRemoteApp(id, base);
     } catch (error) {
       logger.debug('loadApps', id, failureText(error));
+      return undefined;
     }
-  }
-  return apps;
+  };
+  const apps = await Promise.all(Object.keys(store.state.config.remoteApps ?? {}).map(fetchApp));
+  return apps.filter((app) => app !== undefined);
 }
 
 /**

@@ -6,7 +6,7 @@ function installMarker({
   invoke = vi.fn<ShellMarker['invoke']>().mockResolvedValue(undefined),
   listen = vi.fn<ShellMarker['listen']>().mockResolvedValue(() => {}),
 } = {}) {
-  const marker: ShellMarker = { dataOrigin: 'zel-data://localhost', invoke, listen };
+  const marker: ShellMarker = { dataOrigin: 'zel-data://localhost', appFilesScheme: 'zel-app', invoke, listen };
   vi.stubGlobal('window', { __ZEL_SHELL__: marker });
   return { invoke, listen };
 }

@@ -8,6 +8,8 @@ export type ShellEventHandler = (e: ShellEvent) => void;
 
 export interface ShellMarker {
   readonly dataOrigin: string;
+  /** The scheme of the local apps' own origins, one host per app. */
+  readonly appFilesScheme: string;
   invoke(operation: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: ShellEventHandler): Promise<() => void>;
 }
@@ -86,4 +88,9 @@ export function pathSeparator(): string {
 /** The shell serves files under its data origin by their whole absolute path, encoded as one segment. */
 export function dataFileUrl(path: string): string {
   return `${requireMarker().dataOrigin}/${encodeURIComponent(path)}`;
+}
+
+/** A file of the folder that the shell serves under `host` of its local apps' scheme. */
+export function appFileUrl(host: string, relative: string): string {
+  return `${requireMarker().appFilesScheme}://${host}/${relative}`;
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppDefinition } from './store/types';
-import { installBrowser, installShell, LINUX_ROOT, removeShellFolders } from './test/fake-shell';
+import { installBrowser, installShell, removeShellFolders } from './test/fake-shell';
 
 type Uri = typeof import('./uri');
 
@@ -201,17 +201,38 @@ describe('hosted page URLs', () => {
     expect(reloaded).not.toBe(first);
   });
 
-  it('reach the config folder through the shell\'s data origin', async () => {
-    vi.stubGlobal('location', { href: 'zel-app://localhost/index.html' });
-    installShell();
-    uri = await loadPage();
-    await (await import('./files')).prepareFolders();
+  describe('in the shell', () => {
+    beforeEach(async () => {
+      vi.stubGlobal('location', { href: 'zel://localhost/index.html' });
+      installShell();
+      uri = await loadPage();
+      await (await import('./files')).prepareFolders();
+    });
 
-    const [page, library] = pageAndLibrary(uri.componentPageUrl('root/clock'));
-    expect(page).toBe(
-      `zel-data://localhost/${encodeURIComponent(`${LINUX_ROOT}/config/`)}components/clock/index.html`,
-    );
-    expect(library).toMatch(/^zel-app:\/\/localhost\/assets\/plim\.webview\.js\?[A-Za-z0-9_-]{8}$/);
+    it.each([
+      ['app', 'weather/main', 'zel-app://weather/index.html'],
+      ['app', 'my-app.v2', 'zel-app://id--nv4s2ylqoaxhmmq/index.html'],
+      ['app', 'news/main', `${NEWS}/`],
+      ['component', 'weather/radar', 'zel-app://weather/components/radar/index.html'],
+      ['component', 'root/clock', 'zel-app://base--system/components/clock/index.html'],
+      ['service', 'Weather/sync', 'zel-app://id--k5swc5dimvza/services/sync/index.html'],
+      ['service', 'root/sync', 'zel-app://base--system/services/sync/index.html'],
+    ] as const)('serve the %s %s from its app\'s own origin, never the data origin', (kind, rest, page) => {
+      const build = { app: uri.appPageUrl, component: uri.componentPageUrl, service: uri.servicePageUrl }[kind];
+      const [found, library] = pageAndLibrary(build(rest));
+
+      expect(found).toBe(page);
+      expect(library).toMatch(/^zel:\/\/localhost\/assets\/plim\.webview\.js\?[A-Za-z0-9_-]{8}$/);
+    });
+
+    it.each([
+      ['@asset:./bg.png', 'weather', 'zel-app://weather/assets/bg.png'],
+      ['@asset:my-app.v2/img/a.png', undefined, 'zel-app://id--nv4s2ylqoaxhmmq/assets/img/a.png'],
+      ['@asset:root/icons/a.png', 'weather', 'zel://localhost/assets/icons/a.png'],
+      ['@asset:news/logo.svg', undefined, `${NEWS}/assets/logo.svg`],
+    ])('resolve the asset %s of %s to its app\'s own origin', (text, appId, expected) => {
+      expect(uri.resolveAsset(text, appId)).toStrictEqual({ uri: expected });
+    });
   });
 });
 

@@ -1,5 +1,7 @@
 import { nanoid } from 'nanoid/non-secure';
+import { appHost, BASE_SYSTEM_HOST } from './appHost';
 import { configFolderUrl, pageAssetUrl } from './files';
+import * as shell from './shell';
 import { isRecord, store } from './store';
 import type { AppDefinition, LayoutNode } from './store/types';
 
@@ -92,11 +94,25 @@ function withPageLibrary(url: string): string {
   return `${url}${url.includes('?') ? '&' : '?'}plim=${library}`;
 }
 
+/**
+ * A file of a local app's folder. In the shell each app has an origin of its own that reaches its
+ * folder only, so no hosted page reads the options or another app's files.
+ */
+function localAppFileUrl(appId: string, relative: string): string {
+  if (shell.inShell()) return shell.appFileUrl(appHost(appId), relative);
+  return configFolderUrl(`apps/${appId}/${relative}`);
+}
+
+/** A file of the base system's hosted pages in the config folder: "components/…" or "services/…". */
+function baseSystemFileUrl(relative: string): string {
+  return shell.inShell() ? shell.appFileUrl(BASE_SYSTEM_HOST, relative) : configFolderUrl(relative);
+}
+
 /** The page of the app named before the first "/" of the text after "@app:". */
 export function appPageUrl(rest: string): string {
   const [appId] = rest.split('/');
   const base = remoteAppBase(appId);
-  return withPageLibrary(base === undefined ? configFolderUrl(`apps/${appId}/index.html`) : `${base}/`);
+  return withPageLibrary(base === undefined ? localAppFileUrl(appId, 'index.html') : `${base}/`);
 }
 
 function hostedPageUrl(folder: 'components' | 'services', rest: string): string {
@@ -104,7 +120,7 @@ function hostedPageUrl(folder: 'components' | 'services', rest: string): string 
   const base = remoteAppBase(appId);
   if (base !== undefined) return withPageLibrary(`${base}/${folder}/${name}/`);
   const relative = `${folder}/${name}/index.html`;
-  return withPageLibrary(configFolderUrl(appId === ROOT_APP ? relative : `apps/${appId}/${relative}`));
+  return withPageLibrary(appId === ROOT_APP ? baseSystemFileUrl(relative) : localAppFileUrl(appId, relative));
 }
 
 /** The text after "@component:": app id "/" component name. */
@@ -121,7 +137,7 @@ export function servicePageUrl(rest: string): string {
 function assetUrl(appId: string, relative: string): string {
   if (appId === ROOT_APP) return pageAssetUrl(relative);
   const base = remoteAppBase(appId);
-  return base === undefined ? configFolderUrl(`apps/${appId}/assets/${relative}`) : `${base}/assets/${relative}`;
+  return base === undefined ? localAppFileUrl(appId, `assets/${relative}`) : `${base}/assets/${relative}`;
 }
 
 /**

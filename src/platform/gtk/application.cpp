@@ -6,8 +6,10 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/gtk/capture.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/page_guard.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/reload_backoff.hpp"
 
@@ -21,6 +23,9 @@ struct Session {
   ApplicationSettings settings;
   std::unique_ptr<gtk::GtkHostWindow> window;
   ReloadBackoff reload_backoff;
+  gtk::DropHandler on_drop = [this](std::vector<std::string> paths) {
+    if (settings.hooks.on_file_drop) settings.hooks.on_file_drop(*window, std::move(paths));
+  };
 };
 
 WebKitWebContext* create_context(const ApplicationSettings& settings) {
@@ -94,7 +99,16 @@ WebKitWebView* create_web_view(Session& session, WebKitWebContext* context) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &session);
+  gtk::allow_app_camera(view, session.settings.web_view.origins.front().origin());
   return view;
+}
+
+gtk::PageRules page_rules(const WebViewSettings& web_view) {
+  gtk::PageRules rules{.app_origin = web_view.origins.front().origin(), .data_only_schemes = {}};
+  for (const auto& origin : web_view.origins) {
+    if (!origin.shows_documents) rules.data_only_schemes.push_back(origin.scheme);
+  }
+  return rules;
 }
 
 void set_icon(GtkWindow* window, const Icon& icon) {
@@ -127,6 +141,7 @@ void create_window(Session& session, WebKitWebContext* context) {
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk::guard_page(view, window, page_rules(settings.web_view), &session.on_drop);
 
   session.window = std::make_unique<gtk::GtkHostWindow>(window, menu_bar, view, bridge_world);
   gtk_widget_show_all(window);

@@ -12,6 +12,7 @@ const report = {
   marker: {
     type: typeof shell,
     dataOrigin: shell?.dataOrigin ?? null,
+    appFilesScheme: shell?.appFilesScheme ?? null,
     invoke: typeof shell?.invoke,
     listen: typeof shell?.listen,
     frozen: shell ? Object.isFrozen(shell) : null,
@@ -23,6 +24,7 @@ const report = {
   refusals: [],
   fetches: {},
   frame: null,
+  camera: null,
   events: [],
   heights: [window.innerHeight],
   ready: false,
@@ -69,10 +71,13 @@ async function step(name, operation, args) {
 }
 
 function listenToShell() {
-  for (const name of ["zel:navigate", "zel:toggleSpan"]) {
+  for (const name of ["zel:navigate", "zel:toggleSpan", "zel:drop"]) {
     shell.listen(name, (message) => {
       report.events.push({ event: message.event, payload: message.payload, at: report.events.length });
-      save();
+      save().then(() => {
+        // A page that opens what was dropped on it: the shell must keep the app page in the window.
+        if (name === "zel:drop") location.assign(`${shell.dataOrigin}/${encodeURIComponent(message.payload.paths[0])}`);
+      });
     });
   }
   window.addEventListener("resize", () => {
@@ -142,7 +147,7 @@ async function fetches(folder) {
   report.fetches.outside = await fetchText(dataUrl("/etc/hostname"));
 }
 
-// A page of the data-file origin, framed by this one, tells what of the bridge it can reach.
+// A local app's page, framed by this one from its own origin, tells what of the bridge it can reach.
 function framedPage(dataFolder) {
   return `<!doctype html><meta charset="utf-8"><body style="background:#264653;color:#fff">framed
 <script>
@@ -163,9 +168,11 @@ function framedPage(dataFolder) {
 </script>`;
 }
 
-async function frameCheck(folder, dataFolder) {
-  const path = `${folder}/frame.html`;
-  report.frame = { written: await outcome(shell.invoke("write-text-file", { path, contents: framedPage(dataFolder) })) };
+async function frameCheck(dataFolder) {
+  const app = `${dataFolder}/config/apps/frame-check`;
+  await shell.invoke("create-folder", { path: app, recursive: true });
+  const contents = framedPage(dataFolder);
+  report.frame = { written: await outcome(shell.invoke("write-text-file", { path: `${app}/index.html`, contents })) };
   const frame = document.createElement("iframe");
   const answer = new Promise((resolve) => {
     const timer = setTimeout(() => resolve({ timedOut: true }), 20000);
@@ -175,7 +182,7 @@ async function frameCheck(folder, dataFolder) {
       resolve({ ...event.data.facts, messageOrigin: event.origin, fromFrame: event.source === frame.contentWindow });
     });
   });
-  frame.src = `${shell.dataOrigin}/${encodeURIComponent(path)}`;
+  frame.src = `${shell.appFilesScheme}://frame-check/index.html`;
   document.getElementById("frames").append(frame);
   Object.assign(report.frame, await answer);
 }
@@ -191,6 +198,85 @@ async function runScenario(folder) {
     script.onload = script.onerror = resolve;
     document.head.append(script);
   });
+}
+
+function cameraOutcome(stream) {
+  const tracks = stream.getTracks().map((track) => track.kind);
+  stream.getTracks().forEach((track) => track.stop());
+  return { granted: true, tracks };
+}
+
+function refusal(error) {
+  return { granted: false, error: error.name };
+}
+
+// The camera as the app page's own document sees it: the picture of a video element.
+async function cameraPicture() {
+  try {
+    const stream = await navigator.mediaDevices.getUserMedia({ video: true });
+    const video = document.createElement("video");
+    Object.assign(video, { muted: true, playsInline: true, srcObject: stream });
+    video.style.width = "160px";
+    document.getElementById("frames").append(video);
+    await video.play();
+    await new Promise((resolve) => (video.videoWidth > 0 ? resolve() : video.addEventListener("resize", resolve, { once: true })));
+    return { granted: true, videoWidth: video.videoWidth, videoHeight: video.videoHeight };
+  } catch (error) {
+    return refusal(error);
+  }
+}
+
+// A local app's page, on its own origin, that asks for the camera and tells what it got.
+const cameraAskingPage = `<!doctype html><meta charset="utf-8"><body style="background:#2a9d8f">asks for the camera
+<script>
+  navigator.mediaDevices.getUserMedia({ video: true }).then(
+    (stream) => { stream.getTracks().forEach((track) => track.stop()); parent.postMessage({ kind: "camera", granted: true }, "*"); },
+    (error) => parent.postMessage({ kind: "camera", granted: false, error: error.name }, "*"));
+</script>`;
+
+async function framedCamera(dataFolder) {
+  const app = `${dataFolder}/config/apps/camera-check`;
+  await shell.invoke("create-folder", { path: app, recursive: true });
+  await shell.invoke("write-text-file", { path: `${app}/index.html`, contents: cameraAskingPage });
+  const frame = document.createElement("iframe");
+  const answer = new Promise((resolve) => {
+    const timer = setTimeout(() => resolve({ timedOut: true }), 20000);
+    window.addEventListener("message", function listen(event) {
+      if (event.data?.kind !== "camera" || event.source !== frame.contentWindow) return;
+      clearTimeout(timer);
+      window.removeEventListener("message", listen);
+      resolve({ granted: event.data.granted, error: event.data.error });
+    });
+  });
+  frame.src = `${shell.appFilesScheme}://camera-check/index.html`;
+  document.getElementById("frames").append(frame);
+  return answer;
+}
+
+// The page's own front camera view, framed from this origin: what it shows once the picture runs.
+async function frontCamera() {
+  const frame = document.createElement("iframe");
+  frame.src = "camera/index.html";
+  frame.style.height = "200px";
+  document.getElementById("frames").append(frame);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const view = frame.contentDocument;
+    const video = view?.querySelector("video");
+    const seen = { videoWidth: video?.videoWidth ?? 0, text: view?.body?.innerText ?? "" };
+    if (seen.videoWidth > 0 || Date.now() > deadline) return seen;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function cameraCheck(dataFolder) {
+  report.camera = {
+    picture: await cameraPicture(),
+    microphone: await navigator.mediaDevices.getUserMedia({ audio: true }).then(cameraOutcome, refusal),
+    cameraWithMicrophone: await navigator.mediaDevices.getUserMedia({ video: true, audio: true }).then(cameraOutcome, refusal),
+    frame: await framedCamera(dataFolder),
+    frontCamera: await frontCamera(),
+  };
 }
 
 async function main() {
@@ -213,7 +299,8 @@ async function main() {
   await fileOperations(folder);
   await refusals(report.dataFolder);
   await fetches(folder);
-  await frameCheck(folder, report.dataFolder);
+  await frameCheck(report.dataFolder);
+  await cameraCheck(report.dataFolder);
   report.ready = true;
   await save();
   show(`load ${report.loads}: ready`);

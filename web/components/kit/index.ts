@@ -8,3 +8,4 @@ export { GradientBackground, type GradientBackgroundProps } from './GradientBack
 export { ListItem } from './ListItem';
 export { LoadingOverlay, type LoadingOverlayProps } from './LoadingOverlay';
 export { Badge, Heading, Label, SizedText, Text } from './text';
+export { toastLook, type ToastLook } from './toastLook';

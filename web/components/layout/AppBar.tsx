@@ -24,7 +24,8 @@ export default function AppBar() {
       <View width={CELL_WIDTH} alignItems="center" justifyContent="center">
         <Clock />
       </View>
-      <Row width={CELL_WIDTH} alignItems="center" justifyContent="flex-end" marginRight={16}>
+      {/* Padding, not margin: three cells of a third each leave no room for a margin. */}
+      <Row width={CELL_WIDTH} alignItems="center" justifyContent="flex-end" paddingRight={16}>
         <Action icon={RefreshCw} onPress={() => window.location.reload()} />
         <Action icon={Settings2} onPress={() => void navigate({ uri: SETTINGS_URI })} />
       </Row>

@@ -14,7 +14,8 @@ export default function Grid({ children }: ClassProps) {
     <View style={gridAreaStyle(grid)}>
       {drawnChildren(children).map((child) => (
         <View key={child.key} style={cellStyle(grid, child.props.node.instanceId) as ViewProps['style']}>
-          {withOverlay(child, FILL_CELL)}
+          {/* What fills the child's box absolutely (a gradient) stays inside the cell's gutter. */}
+          <View flex={1}>{withOverlay(child, FILL_CELL)}</View>
         </View>
       ))}
     </View>

@@ -64,7 +64,7 @@ describe('Grid', () => {
     });
     expect(markup).toContain('style="position:absolute;left:8px;top:8px;right:0px;bottom:0px"');
     expect(markup).toMatch(
-      /style="position:absolute;left:33.33%;top:0.00%;width:66.67%;height:50.00%;z-index:0;padding-right:8px;padding-bottom:8px"><div[^>]*style="flex:1"/,
+      /style="position:absolute;left:33.33%;top:0.00%;width:66.67%;height:50.00%;z-index:0;padding-right:8px;padding-bottom:8px"><div[^>]*><div[^>]*style="flex:1"/,
     );
   });
 });

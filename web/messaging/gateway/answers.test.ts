@@ -15,12 +15,19 @@ describe('the authorization answer', () => {
   });
 
   it.each([
+    ['a matrixId of one segment', { ...authorization, matrixId: 'c-42' }, { containerId: undefined, mqttAddress: 'ws://broker:8083' }],
+    ['a matrixId ending in "/"', { ...authorization, matrixId: 'matrix/' }, { containerId: undefined, mqttAddress: 'ws://broker:8083' }],
+    ['no mqttAddress', { matrixId: 'm/c', matrixToken: 't0k' }, { containerId: 'c', mqttAddress: undefined }],
+  ])('is taken with %s, lacking what is missing', (_, answer, taken) => {
+    expect(readAuthorization(answer)).toEqual({ token: 't0k', params: {}, ...taken });
+  });
+
+  it.each([
     ['no object', 'ok'],
     ['a list', [authorization]],
     ['no matrixId', { ...authorization, matrixId: undefined }],
-    ['a matrixId of one segment', { ...authorization, matrixId: 'c-42' }],
     ['a numeric matrixToken', { ...authorization, matrixToken: 7 }],
-    ['no mqttAddress', { matrixId: 'm/c', matrixToken: 't' }],
+    ['an mqttAddress that is not text', { ...authorization, mqttAddress: { host: 'broker' } }],
   ])('is refused with %s', (_, answer) => {
     expect(() => readAuthorization(answer)).toThrow();
   });
@@ -36,6 +43,13 @@ describe('the state answer', () => {
   it('takes every part of its form', () => {
     const answer = { apps: { a: '1.0' }, appsUri: 'http://lib', config: { home: '@layout:root/x' }, layouts: { x: {} }, options: { root: {} } };
     expect(readStateAnswer(answer)).toEqual(answer);
+  });
+
+  it('leaves members named like prototypes out of every part', () => {
+    const members = '"__proto__":{"polluted":"yes"},"constructor":{"polluted":"yes"},"prototype":{}';
+    const answer = JSON.parse(`{${members},"config":{${members},"title":"T"},"layouts":{${members},"home":{${members}}},"options":{"root":{${members}}}}`);
+    expect(readStateAnswer(answer)).toEqual({ config: { title: 'T' }, layouts: { home: {} }, options: { root: {} } });
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
   });
 
   it.each([

@@ -1,4 +1,5 @@
 import { isRecord, type JsonRecord, type Layouts, type OptionsRecord } from '../../runtime/store';
+import { withoutPrototypeNames } from '../rpc';
 
 /** A gateway message or answer that lacks a member or has one of the wrong type. */
 export class AnswerShapeError extends Error {
@@ -6,9 +7,11 @@ export class AnswerShapeError extends Error {
 }
 
 export interface Authorization {
-  containerId: string;
+  /** None when `matrixId` has no second segment. */
+  containerId?: string;
   token: string;
-  mqttAddress: string;
+  /** None when the gateway names no broker. */
+  mqttAddress?: string;
   /** Every other member of the answer. */
   params: JsonRecord;
 }
@@ -51,15 +54,16 @@ function optional<T>(value: unknown, read: (value: unknown) => T): T | undefined
   return value === undefined ? undefined : read(value);
 }
 
-/** The answer of "Matrix.authorize"; the container ID is the second "/"-separated segment of `matrixId`. */
+/**
+ * The answer of "Matrix.authorize"; the container ID is the second "/"-separated segment of `matrixId`.
+ * Without that segment or without `mqttAddress` the login stands, lacking what needs them.
+ */
 export function readAuthorization(answer: unknown): Authorization {
   const { matrixId, matrixToken, mqttAddress, ...params } = record(answer, 'the authorization answer');
-  const containerId = text(matrixId, 'matrixId').split('/')[1];
-  if (!containerId) throw new AnswerShapeError('matrixId has no container segment');
   return {
-    containerId,
+    containerId: text(matrixId, 'matrixId').split('/')[1] || undefined,
     token: text(matrixToken, 'matrixToken'),
-    mqttAddress: text(mqttAddress, 'mqttAddress'),
+    mqttAddress: optional(mqttAddress, (value) => text(value, 'mqttAddress')),
     params,
   };
 }
@@ -82,9 +86,9 @@ export function readBaseUrl(notice: StateNotice): string {
   return text(notice.baseUrl, 'baseUrl');
 }
 
-/** The HTTP state answer; every member it has must be of its part's form. */
+/** The HTTP state answer; every member it has must be of its part's form. Members named like prototypes are left out. */
 export function readStateAnswer(answer: unknown): StateAnswer {
-  const { apps, appsUri, config, layouts, options } = record(answer, 'the state answer');
+  const { apps, appsUri, config, layouts, options } = record(withoutPrototypeNames(answer), 'the state answer');
   return {
     apps: optional(apps, (value) => recordOf(value, 'apps', text)),
     appsUri: optional(appsUri, (value) => text(value, 'appsUri')),

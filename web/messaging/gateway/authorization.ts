@@ -55,7 +55,9 @@ export async function authorize(peer: RPC): Promise<Cleanup | undefined> {
     return undefined;
   }
   signIn(authorization);
-  const stopAdoptions = followAdoptions(deviceId, authorization.mqttAddress);
+  if (!authorization.containerId) logger.warn('Matrix.authorize: matrixId names no container; state changes cannot be fetched');
+  if (!authorization.mqttAddress) logger.warn('Matrix.authorize: no mqttAddress; adoptions are not followed');
+  const stopAdoptions = authorization.mqttAddress ? followAdoptions(deviceId, authorization.mqttAddress) : () => undefined;
   return () => {
     stopAdoptions();
     signOut();

@@ -5,7 +5,7 @@ import { WebSocket, WebSocketServer } from 'ws';
 import { TestGateway } from '../../../tests/gateway/gateway';
 import { store } from '../../runtime/store';
 import { mqttBus } from '../mqtt';
-import { BROKER_URL, startBroker } from '../mqtt/testBroker';
+import { startBroker, type Broker } from '../../../tests/mqtt/broker.mjs';
 import { followGatewaySettings, gateway, refreshDeviceToken } from './gateway';
 
 const DEVICE_ID = `D-${process.pid}`;
@@ -25,7 +25,7 @@ class MemoryStorage {
 const storage = new MemoryStorage();
 const logLines: string[] = [];
 let testGateway: TestGateway;
-let stopBroker: () => Promise<void>;
+let broker: Broker;
 let stopFollowing: () => void;
 let peer: MqttClient;
 
@@ -53,13 +53,13 @@ beforeAll(async () => {
   for (const level of ['debug', 'log', 'info', 'warn', 'error'] as const) {
     vi.spyOn(console, level).mockImplementation((...args: unknown[]) => void logLines.push(args.map((arg) => (arg instanceof Error ? `${arg.message} ${arg.stack}` : typeof arg === 'string' ? arg : JSON.stringify(arg))).join(' ')));
   }
-  stopBroker = await startBroker();
+  broker = await startBroker();
   testGateway = await TestGateway.start(WebSocketServer, {
     device: { deviceId: DEVICE_ID, deviceSecret: SECRET },
-    authorization: { matrixId: 'matrix/c-42', matrixToken: TOKEN, mqttAddress: BROKER_URL, deviceToken: 'first', site: 'hall' },
+    authorization: { matrixId: 'matrix/c-42', matrixToken: TOKEN, mqttAddress: broker.wsUrl, deviceToken: 'first', site: 'hall' },
     deviceToken: DEVICE_TOKEN,
   });
-  peer = mqtt.connect(BROKER_URL, { reconnectPeriod: 0 });
+  peer = mqtt.connect(broker.wsUrl, { reconnectPeriod: 0 });
   await new Promise((resolve) => peer.once('connect', resolve));
   await store.loadConfiguration();
   stopFollowing = followGatewaySettings();
@@ -71,7 +71,7 @@ afterAll(async () => {
   mqttBus.client?.end(true);
   await peer?.endAsync(true);
   await testGateway?.stop();
-  await stopBroker?.();
+  await broker?.stop();
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
 });

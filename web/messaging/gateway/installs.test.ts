@@ -41,7 +41,7 @@ describe('installing apps', () => {
       requests.push([operation, args]);
       if (failing.includes(`${operation} ${args?.url ?? args?.path}`)) throw new Error(`${operation} refused`);
     };
-    const marker: ShellMarker = { dataOrigin: 'zel-data://localhost', invoke, listen: async () => () => {} };
+    const marker: ShellMarker = { dataOrigin: 'zel-data://localhost', appFilesScheme: 'zel-app', invoke, listen: async () => () => {} };
     vi.stubGlobal('window', { __ZEL_SHELL__: marker });
   }
 

@@ -198,6 +198,40 @@ describe('SocketRPC frames', () => {
     expect(sockets[0].sent.map((text) => JSON.parse(text).error.message)).toEqual(['Parse error', 'Method "Matrix.unknown" not found']);
   });
 
+  it('fails a call at once whose answer holds bytes that are not Base64, and answers such a request with "Parse error"', async () => {
+    const { peer, sockets } = setUp();
+    peer.on('PLIM.stateChanged', () => null);
+    peer.connect('ws://gateway/a');
+    sockets[0].open();
+    const answer = peer.call('Matrix.authorize', {}).catch((failure: unknown) => failure);
+    const { id } = JSON.parse(sockets[0].sent[0]);
+    sockets[0].onmessage!({ data: JSON.stringify({ jsonrpc: '2.0', result: { matrixToken: '@buf:*' }, id }) });
+    sockets[0].onmessage!({ data: '{"jsonrpc":"2.0","method":"PLIM.stateChanged","params":["@buf:A"],"id":"g1"}' });
+    await vi.advanceTimersByTimeAsync(0);
+    await expect(answer).resolves.toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(JSON.parse(sockets[0].sent[1])).toEqual({ jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' }, id: 'g1' });
+  });
+
+  it('leaves members named like prototypes out of what the gateway sends, at every depth', async () => {
+    const { peer, sockets } = setUp();
+    const received = vi.fn();
+    peer.on('PLIM.stateChanged', received);
+    peer.connect('ws://gateway/a');
+    sockets[0].open();
+    const answer = peer.call('Matrix.authorize', {});
+    const { id } = JSON.parse(sockets[0].sent[0]);
+    const members = '"__proto__":{"polluted":"yes"},"constructor":{"prototype":{"polluted":"yes"}},"prototype":1';
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","result":{${members},"site":{${members},"hall":1}},"id":"${id}"}` });
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","method":"PLIM.stateChanged","params":[{${members},"options":true}]}` });
+    await vi.advanceTimersByTimeAsync(0);
+    const authorization = await answer;
+    expect(authorization).toEqual({ site: { hall: 1 } });
+    expect(Object.getPrototypeOf(authorization)).toBe(Object.prototype);
+    expect(received.mock.calls[0][0]).toEqual({ options: true });
+    expect(Object.keys(received.mock.calls[0][0])).toEqual(['options']);
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+
   it('drops what is sent while the socket is not open', () => {
     const { peer, sockets } = setUp();
     peer.connect('ws://gateway/a');

@@ -1,5 +1,5 @@
 import type { Logger } from '../../runtime/store';
-import { RPC } from '../rpc';
+import { RPC, withoutPrototypeNames } from '../rpc';
 import type { Message } from '../rpc';
 
 export type Cleanup = () => void;
@@ -50,6 +50,11 @@ export class SocketRPC extends RPC {
     this.#current = current;
     this.context = { ...context };
     this.#createSocket = createSocket;
+  }
+
+  /** The gateway's records must not reach the runtime's prototypes through members named like them. */
+  protected override admit(message: unknown): unknown {
+    return withoutPrototypeNames(message);
   }
 
   get socket(): WebSocket | undefined {

@@ -12,7 +12,8 @@ export function stateRequestUrl(baseUrl: string, containerId: string, parts: rea
 
 async function fetchState(baseUrl: string, parts: PartName[]): Promise<StateAnswer> {
   const { matrixId, matrixToken } = store.state;
-  if (!matrixId || !matrixToken) throw new Error('the container is not authorized');
+  if (!matrixToken) throw new Error('the container is not authorized');
+  if (!matrixId) throw new Error('the gateway named no container ID');
   const answer = await httpRequest(stateRequestUrl(baseUrl, matrixId, parts), {
     json: true,
     headers: { Authorization: `Bearer ${matrixToken}` },

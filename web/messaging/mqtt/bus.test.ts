@@ -1,13 +1,13 @@
 import mqtt, { type IPublishPacket, type MqttClient, type MqttClientEventCallbacks, type Packet } from 'mqtt';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { MqttBus } from './bus';
-import { BROKER_URL, startBroker } from './testBroker';
+import { startBroker, type Broker } from '../../../tests/mqtt/broker.mjs';
 
-let stopBroker: (() => Promise<void>) | undefined;
+let broker: Broker | undefined;
 beforeAll(async () => {
-  stopBroker = await startBroker();
+  broker = await startBroker();
 }, 15000);
-afterAll(() => stopBroker?.());
+afterAll(() => broker?.stop());
 
 const clients: MqttClient[] = [];
 afterEach(async () => {
@@ -25,14 +25,14 @@ const uniqueRoot = () => `zel-test/${process.pid}-${Date.now()}-${++topicRoot}`;
 
 /** A second client in the test, the bus's peer across the broker. */
 async function connectPeer(options: mqtt.IClientOptions = {}): Promise<MqttClient> {
-  const client = mqtt.connect(BROKER_URL, { reconnectPeriod: 0, ...options });
+  const client = mqtt.connect(broker!.wsUrl, { reconnectPeriod: 0, ...options });
   clients.push(client);
   await once(client, 'connect');
   return client;
 }
 
 function connectBus(bus = new MqttBus()): MqttClient {
-  bus.connect(BROKER_URL);
+  bus.connect(broker!.wsUrl);
   clients.push(bus.client!);
   return bus.client!;
 }

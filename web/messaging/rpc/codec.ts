@@ -1,5 +1,5 @@
 import { fromUint8Array, toUint8Array } from 'js-base64';
-import { BUFFER_PREFIX, type FunctionRef } from './protocol';
+import { BUFFER_PREFIX, isPrototypeName, type FunctionRef } from './protocol';
 
 /** True for a raw byte buffer (not a view on one); checked by tag so buffers of other frames count. */
 export function isBuffer(value: unknown): value is ArrayBuffer {
@@ -10,8 +10,16 @@ export function bufferEncode(buffer: ArrayBuffer): string {
   return fromUint8Array(new Uint8Array(buffer));
 }
 
-/** Decodes to a raw buffer, so that bytes received can be sent on unchanged. */
+// Base64 as a forgiving decoder takes it: padded to whole groups of four, or unpadded leaving no lone character.
+const BASE64 = /^[A-Za-z0-9+/]*={0,2}$/;
+
+function isBase64(text: string): boolean {
+  return BASE64.test(text) && text.length % 4 !== 1 && (!text.endsWith('=') || text.length % 4 === 0);
+}
+
+/** Decodes to a raw buffer, so that bytes received can be sent on unchanged; text that is not Base64 throws. */
 export function bufferDecode(text: string): ArrayBuffer {
+  if (!isBase64(text)) throw new TypeError('the text is not Base64');
   const bytes = toUint8Array(text);
   return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
 }
@@ -53,4 +61,24 @@ export function decode(value: unknown, proxy: (ref: FunctionRef) => Function): u
     if (isFunctionRef(v)) return proxy(v);
     return typeof v === 'string' && v.startsWith(BUFFER_PREFIX) ? bufferDecode(v.slice(BUFFER_PREFIX.length)) : v;
   });
+}
+
+/**
+ * Removes, in place and at every depth, the members named like prototypes, so that records built
+ * from the value by merging or assigning cannot reach a prototype. Walks without recursion.
+ */
+export function withoutPrototypeNames<T>(value: T): T {
+  const seen = new Set<object>();
+  const pending: unknown[] = [value];
+  while (pending.length > 0) {
+    const next = pending.pop();
+    if (typeof next !== 'object' || next === null || seen.has(next) || ArrayBuffer.isView(next)) continue;
+    seen.add(next);
+    const record = next as Record<string, unknown>;
+    for (const key of Object.keys(record)) {
+      if (isPrototypeName(key)) delete record[key];
+      else pending.push(record[key]);
+    }
+  }
+  return value;
 }

@@ -1,4 +1,5 @@
 export { RPC, RPCError, type Handler, type RPCOptions, type Send } from './rpc';
+export { withoutPrototypeNames } from './codec';
 export { methodProxy } from './methodProxy';
 export { randomId } from './randomId';
 export { fold, functionId, valueHash } from './valueHash';

@@ -49,6 +49,11 @@ export interface RemoteRef {
 
 export const BUFFER_PREFIX = '@buf:';
 
+/** Names that reach or replace prototypes when used as member names or path segments. */
+export const PROTOTYPE_NAMES: ReadonlySet<string> = new Set(['__proto__', 'constructor', 'prototype']);
+
+export const isPrototypeName = (name: unknown): boolean => typeof name === 'string' && PROTOTYPE_NAMES.has(name);
+
 /** Methods every peer serves. */
 export const BuiltIn = {
   FunctionCall: '_.Function.call',

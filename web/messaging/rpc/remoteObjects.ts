@@ -1,15 +1,13 @@
-import { BY_REFERENCE, BuiltIn, type RemoteRef } from './protocol';
+import { BY_REFERENCE, BuiltIn, isPrototypeName, type RemoteRef } from './protocol';
 import { randomId } from './randomId';
 
 type Logger = { debug(...args: unknown[]): void } | undefined;
 
-// Walking through these would let the other side reach prototypes and the Function constructor.
-const FORBIDDEN_SEGMENTS = new Set(['__proto__', 'prototype', 'constructor']);
-
 function segments(path: unknown): string[] {
   if (typeof path !== 'string') throw new TypeError('path is not a string');
   const parts = path.split('.');
-  if (parts.some((part) => FORBIDDEN_SEGMENTS.has(part))) throw new TypeError(`path "${path}" is not allowed`);
+  // Walking through these would let the other side reach prototypes and the Function constructor.
+  if (parts.some(isPrototypeName)) throw new TypeError(`path "${path}" is not allowed`);
   return parts;
 }
 

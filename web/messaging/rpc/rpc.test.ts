@@ -365,6 +365,19 @@ describe('ready gate', () => {
     peer.setReady();
     expect(callback).toHaveBeenCalledTimes(2);
   });
+
+  it('keeps a failing ready callback from the others and from the caller, and tells the logger', () => {
+    const logger = { debug: vi.fn() };
+    const { peer } = lone({ logger });
+    const after = vi.fn();
+    peer.whenReady(() => {
+      throw new Error('broken');
+    });
+    peer.whenReady(after);
+    expect(() => peer.setReady()).not.toThrow();
+    expect(after).toHaveBeenCalledOnce();
+    expect(logger.debug).toHaveBeenCalledWith(expect.any(String), new Error('broken'));
+  });
 });
 
 describe('byte buffers', () => {
@@ -389,6 +402,40 @@ describe('byte buffers', () => {
     b.on('text', (value: unknown) => value);
     const echoed = await a.call('text', ['@buf:aGk=']);
     expect(new TextDecoder().decode(echoed)).toBe('hi');
+  });
+
+  it.each([
+    ['unpadded', '@buf:QUI', [0x41, 0x42]],
+    ['padded', '@buf:QUI=', [0x41, 0x42]],
+  ])('takes %s Base64 text', async (_, text, bytes) => {
+    const { peer } = lone();
+    const handler = vi.fn();
+    peer.on('take', handler);
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [text] });
+    expect([...new Uint8Array(handler.mock.calls[0][0])]).toEqual(bytes);
+  });
+
+  const malformed = ['@buf:%%%%', '@buf:Q', '@buf:QQ=', '@buf:Q===', '@buf:AQID=', '@buf:QQ==QQ==', '@buf:QU I='];
+
+  it.each(malformed)('fails a call whose result holds %j at once with a parse error', async (text) => {
+    const { a, b } = connect();
+    b.on('bytes', () => ({ data: [text] }));
+    const result = outcome(a.call('bytes', [], 1000));
+    await flush();
+    expect(result.failure).toBeInstanceOf(RPCError);
+    expect(result.failure).toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(a._promises.size).toBe(0);
+  });
+
+  it.each(malformed)('answers a request holding %j with a parse error and leaves its handler uncalled', async (text) => {
+    const { peer, sent } = lone();
+    const handler = vi.fn();
+    peer.on('take', handler);
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [{ data: text }], id: 'r1' });
+    await peer.receive({ jsonrpc: '2.0', method: 'take', params: [text] });
+    const parseError = { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' } };
+    expect(sent).toEqual([{ ...parseError, id: 'r1' }, parseError]);
+    expect(handler).not.toHaveBeenCalled();
   });
 
   it.each([

@@ -50,6 +50,8 @@ interface ReadyState {
   resolve?: () => void;
 }
 
+const PARSE_ERROR = { jsonrpc: JSONRPC, error: { code: ErrorCode.ParseError, message: 'Parse error' } } as const;
+
 type Found = { handler: Handler; match?: RegExpMatchArray };
 type Incoming = Record<string, unknown>;
 
@@ -152,9 +154,9 @@ export class RPC {
    * the promise rejects only with the local failure of a handler.
    */
   async receive(message: unknown): Promise<void> {
-    const parsed = parse(message);
+    const parsed = this.admit(parse(message));
     if (!isObject(parsed) || parsed.jsonrpc !== JSONRPC) {
-      this.post({ jsonrpc: JSONRPC, error: { code: ErrorCode.ParseError, message: 'Parse error' } });
+      this.post(PARSE_ERROR);
     } else if ('method' in parsed) {
       await this.serve(parsed);
     } else if ('error' in parsed) {
@@ -163,10 +165,7 @@ export class RPC {
         pending.reject(parsed.error);
       });
     } else if ('result' in parsed) {
-      this.settle(parsed.id, (pending) => {
-        this._options.logger?.debug(`call ${pending.method} -> success`);
-        pending.resolve(this.decodeResult(parsed.result));
-      });
+      this.settle(parsed.id, (pending) => this.resolveDecoded(pending, parsed.result));
     }
   }
 
@@ -179,7 +178,7 @@ export class RPC {
     this._readyPromise ??= { resolved: false };
     this._readyPromise.resolved = true;
     this._readyPromise.resolve?.();
-    for (const callback of this._readyCallbacks) callback();
+    for (const callback of this._readyCallbacks) this.runReadyCallback(callback);
   }
 
   /** Without a callback: a promise that resolves once the peer is set ready. With one: runs it at every `setReady(true)`. */
@@ -212,6 +211,25 @@ export class RPC {
     return { functions: Object.fromEntries(this._hashedFunctions), objects: this.remotes.stat() };
   }
 
+  /** What a parsed incoming message becomes before it is handled; peers fed by untrusted parties clean it here. */
+  protected admit(message: unknown): unknown {
+    return message;
+  }
+
+  /** Where a ready callback's failure goes: it must stop neither the other callbacks nor whoever set the peer ready. */
+  protected readyCallbackFailed(failure: unknown): void {
+    this._options.logger?.debug('a ready callback failed', failure);
+  }
+
+  private runReadyCallback(callback: () => void): void {
+    try {
+      const outcome: unknown = callback();
+      if (outcome instanceof Promise) outcome.catch((failure: unknown) => this.readyCallbackFailed(failure));
+    } catch (failure) {
+      this.readyCallbackFailed(failure);
+    }
+  }
+
   private async serve(request: Incoming): Promise<void> {
     if (typeof request.method !== 'string') return;
     const byReference = request.method.endsWith(BY_REFERENCE);
@@ -222,7 +240,13 @@ export class RPC {
       if (id !== undefined) this.post({ jsonrpc: JSONRPC, error: { code: ErrorCode.MethodNotFound, message: `Method "${name}" not found` }, id });
       return;
     }
-    const decoded = this.decode(request.params);
+    let decoded: unknown;
+    try {
+      decoded = this.decode(request.params);
+    } catch {
+      this.post({ ...PARSE_ERROR, ...(id === undefined ? {} : { id }) });
+      return;
+    }
     const params = Array.isArray(decoded) ? decoded : [decoded];
     let result: unknown;
     try {
@@ -264,6 +288,20 @@ export class RPC {
     this._promises.delete(id as string);
     if (pending.timeoutId !== undefined) removeTimeout(pending.timeoutId);
     finish(pending);
+  }
+
+  /** A result that fails to decode fails the call as one that did not parse. */
+  private resolveDecoded(pending: PendingCall, result: unknown): void {
+    let decoded: unknown;
+    try {
+      decoded = this.decodeResult(result);
+    } catch {
+      this._options.logger?.debug(`call ${pending.method} -> error ${ErrorCode.ParseError}`);
+      pending.reject(new RPCError(PARSE_ERROR.error.message, ErrorCode.ParseError));
+      return;
+    }
+    this._options.logger?.debug(`call ${pending.method} -> success`);
+    pending.resolve(decoded);
   }
 
   private expire(id: string): void {

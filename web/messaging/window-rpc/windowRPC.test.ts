@@ -3,19 +3,32 @@ import { RPCError } from '../rpc';
 import { bindFrame } from './bindFrame';
 import { WindowRPC } from './windowRPC';
 
-type Listener = (event: { data: unknown; source: unknown }) => void;
+type Listener = (event: any) => void;
 
-/** A frame's window that records what is posted to it, and the runtime's window that hands out its messages. */
+/** Listeners by event type, as an event target keeps them. */
+function fakeTarget() {
+  const listeners = new Map<string, Set<Listener>>();
+  const of = (type: string) => listeners.get(type) ?? listeners.set(type, new Set()).get(type)!;
+  return {
+    addEventListener: (type: string, listener: Listener) => void of(type).add(listener),
+    removeEventListener: (type: string, listener: Listener) => void of(type).delete(listener),
+    dispatch: (type: string, event: unknown) => of(type).forEach((listener) => listener(event)),
+    count: () => [...listeners.values()].reduce((sum, set) => sum + set.size, 0),
+  };
+}
+
+/**
+ * A frame's window that records what is posted to it, and the runtime's window that hands out its
+ * messages, with its document that hears the frame elements' "load" events.
+ */
 function fakeWindows() {
-  const listeners = new Set<Listener>();
   const received: any[] = [];
   const frame = { postMessage: vi.fn((text: string, _origin: string) => void received.push(JSON.parse(text))) };
-  const host = {
-    addEventListener: (_: string, listener: Listener) => void listeners.add(listener),
-    removeEventListener: (_: string, listener: Listener) => void listeners.delete(listener),
-  };
-  const deliver = (data: unknown, source: unknown = frame) => listeners.forEach((listener) => listener({ data, source }));
-  return { frame, host, listeners, deliver, posted: () => received };
+  const host = { ...fakeTarget(), document: fakeTarget() };
+  const deliver = (data: unknown, source: unknown = frame) => host.dispatch('message', { data, source });
+  const loadDocument = (window: unknown = frame) => host.document.dispatch('load', { target: { contentWindow: window } });
+  const listening = () => host.count() + host.document.count();
+  return { frame, host, deliver, loadDocument, listening, posted: () => received };
 }
 
 function boundPeer() {
@@ -97,6 +110,21 @@ describe('ping and pong', () => {
     deliver(JSON.stringify({ ping: true }));
     expect(posted()).toEqual([{ pong: true }, { pong: true }]);
     expect(ready).toHaveBeenCalledTimes(2);
+  });
+
+  it('answers a ping and runs every ready callback even when some of them fail', async () => {
+    const { rpc, deliver, posted, logger } = boundPeer();
+    const later = vi.fn();
+    rpc.whenReady(() => {
+      throw new Error('broken callback');
+    });
+    rpc.whenReady(() => Promise.reject(new Error('broken later')) as unknown as void);
+    rpc.whenReady(later);
+    expect(() => deliver({ ping: true })).not.toThrow();
+    await settle();
+    expect(posted()).toEqual([{ pong: true }]);
+    expect(later).toHaveBeenCalledOnce();
+    expect(logger.error.mock.calls.map(([, failure]) => (failure as Error).message)).toEqual(['broken callback', 'broken later']);
   });
 
   it('becomes ready again at a ping after being set not ready', async () => {
@@ -181,6 +209,20 @@ describe('a frame that is not the bound one', () => {
   });
 });
 
+describe('a context with only postMessage', () => {
+  it.each([
+    ['a window', { postMessage: vi.fn() }],
+    ['no source', null],
+  ])('takes messages from %s, as whoever feeds it chose them', async (_, source) => {
+    const posted: unknown[] = [];
+    const rpc = new WindowRPC({ postMessage: (text) => void posted.push(JSON.parse(text)) });
+    rpc.on('echo', (value: unknown) => value);
+    expect(rpc.onMessage(from(source, { ping: true }))).toBe(true);
+    await rpc.onMessage(from(source, request('echo', ['hi'])));
+    expect(posted).toEqual([{ pong: true }, { message: 'window-rpc', context: { jsonrpc: '2.0', result: 'hi', id: 'r1' } }]);
+  });
+});
+
 describe('hostile messages from the bound frame', () => {
   const depth = 100_000;
   it.each([
@@ -204,6 +246,20 @@ describe('hostile messages from the bound frame', () => {
     posted().length = 0;
     await rpc.onMessage(from(frame, request('echo')));
     expect(posted()).toEqual([{ message: 'window-rpc', context: { jsonrpc: '2.0', result: 'echoed', id: 'r1' } }]);
+  });
+
+  it('answers a request holding bytes that are not Base64 with "Parse error", and fails a call whose answer holds them', async () => {
+    const { rpc, deliver, posted } = boundPeer();
+    const handler = vi.fn();
+    rpc.on('Storage.set', handler);
+    deliver(request('Storage.set', ['key', '@buf:!!']));
+    const call = rpc.call('page.read', []).catch((failure: unknown) => failure);
+    const { id } = posted()[1].context;
+    deliver({ message: 'window-rpc', context: { jsonrpc: '2.0', result: ['@buf:Q'], id } });
+    await settle();
+    expect(posted()[0]).toEqual({ message: 'window-rpc', context: { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' }, id: 'r1' } });
+    await expect(call).resolves.toMatchObject({ code: -32700, message: 'Parse error' });
+    expect(handler).not.toHaveBeenCalled();
   });
 
   it('reports a handler that fails locally instead of leaving the failure unhandled', async () => {
@@ -239,10 +295,49 @@ describe('release', () => {
     expect(rpc.messageQueue).toHaveLength(1);
   });
 
-  it('unbinding removes the window listener it added', () => {
-    const { unbind, listeners } = boundPeer();
-    expect(listeners.size).toBe(1);
+  it('releases, unsent, what earlier documents registered when the bound frame loads a new one', async () => {
+    const { rpc, frame, loadDocument, posted } = boundPeer();
+    const order: string[] = [];
+    rpc.on('keep', () => ({ kept: true }));
+    rpc.whenRelease(() => order.push('frame'));
+    rpc.whenDocumentRelease(() => {
+      order.push('document');
+      rpc.notify('_.Function.release', ['h1']);
+    });
+    const forget = rpc.whenDocumentRelease(() => order.push('forgotten'));
+    forget();
+    await rpc.onMessage(from(frame, request('keep$', [{ '@func': '1.0', hash: 'h1' }])));
+    expect([rpc._functionProxies.size, rpc._remoteObjects.size]).toEqual([1, 1]);
+    posted().length = 0;
+
+    loadDocument({ postMessage: vi.fn() });
+    expect(order).toEqual([]);
+    loadDocument();
+    expect(order).toEqual(['document']);
+    expect([rpc._functionProxies.size, rpc._remoteObjects.size, rpc._remoteObjectClusters.size]).toEqual([0, 0, 0]);
+    expect(posted()).toEqual([]);
+    loadDocument();
+    rpc.release();
+    expect(order).toEqual(['document', 'frame']);
+  });
+
+  it('releases the document\'s registrations when unbinding, and on release tells the page', () => {
+    const first = boundPeer();
+    const released = vi.fn();
+    first.rpc.whenDocumentRelease(released);
+    first.unbind();
+    expect(released).toHaveBeenCalledOnce();
+
+    const second = boundPeer();
+    second.rpc.whenDocumentRelease(() => second.rpc.notify('_.Function.release', ['h1']));
+    second.rpc.release();
+    expect(second.posted().map((message) => message.context.method)).toEqual(['_.Function.release']);
+  });
+
+  it('unbinding removes the listeners it added', () => {
+    const { unbind, listening } = boundPeer();
+    expect(listening()).toBe(2);
     unbind();
-    expect(listeners.size).toBe(0);
+    expect(listening()).toBe(0);
   });
 });

@@ -1,30 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RPC } from '../../messaging/rpc';
-import { envelope, WindowRPC } from '../../messaging/window-rpc';
 import { ComponentNode } from '../nodes/ComponentNode';
 import type { ScreenNode } from '../nodes/ScreenNode';
 import { installFakeDevice, type FakeDevice } from '../nodes/test/fake-device';
 import { store } from '../store';
 import { installBrowser } from '../test/fake-shell';
 import { MessageBus } from './messageBus';
+import { PeripheralService, registerPeripheral, type PeripheralThis } from './peripherals';
 import { createRootTable } from './rootTable';
-
-/** A hosted page's peer talking to the runtime's peer of its frame, as the two windows would. */
-function connectPage(node: ComponentNode) {
-  const frame = { postMessage: (text: string) => setTimeout(() => toPage(JSON.parse(text))) };
-  const runtime = new WindowRPC({ frame: frame as unknown as Window, postMessage: (text) => frame.postMessage(text), logger: { error: () => {} } });
-  const heard: Array<[string, unknown[]]> = [];
-  const page = new RPC((message) => setTimeout(() => runtime.onMessage({ source: frame as unknown as Window, data: JSON.stringify(envelope(message)) })), { ready: false });
-  page.on('updateParams', (params: unknown) => void heard.push(['updateParams', [params]]));
-  page.on('updateGlobals', (name: string, value: unknown) => void heard.push(['updateGlobals', [name, value]]));
-  function toPage(data: { pong?: true; context?: unknown }) {
-    if (data.pong) page.setReady(true);
-    else void page.receive(data.context);
-  }
-  node.attachToRPC(runtime);
-  runtime.onMessage({ source: frame as unknown as Window, data: { ping: true } });
-  return { page, runtime, heard, ready: page.whenReady() };
-}
+import { connectPage, hostedFrame } from './test/hostedFrame';
 
 let device: FakeDevice;
 
@@ -128,5 +111,79 @@ describe('an attached hosted page', () => {
     const opened = await page.call('openDialog', [{ width: 100 }]);
     await page.call('closeDialog', [opened]);
     expect(store.state.dialogs).toEqual([]);
+  });
+});
+
+/** Counts the observers added to the device and not yet removed. */
+function liveObservers(target: FakeDevice): () => number {
+  let live = 0;
+  const observe = target.$observe.bind(target);
+  vi.spyOn(target, '$observe').mockImplementation((channels, observer) => {
+    const remove = observe(channels, observer);
+    let removed = false;
+    live++;
+    return () => {
+      if (!removed) live--;
+      removed = true;
+      remove();
+    };
+  });
+  return () => live;
+}
+
+describe('a frame that loads one document after another', () => {
+  it('releases what each document registered when the next one loads, so nothing grows', async () => {
+    const observers = liveObservers(device);
+    let disposed = 0;
+    registerPeripheral(new PeripheralService('door').$on('watch', function (this: PeripheralThis) {
+      this.onDispose!(() => void disposed++);
+    }));
+    const node = new ComponentNode({ className: '@app:clock/index' });
+    const { runtime, load } = hostedFrame(node);
+    const ticks: unknown[] = [];
+    const counts: Array<[number, number]> = [];
+    const loads = 8;
+    let last = load();
+    for (let index = 0; index < loads; index++) {
+      if (index > 0) last = load();
+      const { page, ready } = last;
+      await ready;
+      await page.call('subscribeGlobals', ['theme']);
+      await page.call('subscribeGlobals', ['theme']);
+      await page.call('MessageBus.on', ['clocks', 'tick', (value: unknown) => void ticks.push([index, value])]);
+      await page.call('Peripherals.on', ['door-open', () => undefined]);
+      await page.call('Peripherals.door.watch', []);
+      counts.push([observers(), runtime.documentEffects.size]);
+    }
+    expect(new Set(counts.map((count) => JSON.stringify(count))).size).toBe(1);
+    expect(disposed).toBe(loads - 1);
+
+    device.globals.theme = 'light';
+    device.$notify('globals.theme', 'light');
+    MessageBus.of('clocks').emit('tick', 'now');
+    await until(() => ticks.length > 0 && last.heard.some(([, values]) => values[1] === 'light'));
+    await new Promise((done) => setTimeout(done, 20));
+    expect(last.heard.filter(([method, values]) => method === 'updateGlobals' && values[1] === 'light')).toHaveLength(1);
+    expect(ticks).toEqual([[loads - 1, 'now']]);
+  });
+
+  it('leaves nothing behind after many listener on/off pairs', async () => {
+    const node = new ComponentNode({ className: '@app:clock/index' });
+    const { page, runtime, ready } = connectPage(node);
+    await ready;
+    const effects = [runtime.documentEffects.size, runtime.releaseEffects.length];
+    const heard: unknown[] = [];
+    const listener = (value: unknown) => void heard.push(value);
+    for (let pair = 0; pair < 50; pair++) {
+      await page.call('MessageBus.on', ['clocks', 'tick', listener]);
+      await page.call('MessageBus.off', ['clocks', 'tick', listener]);
+      await page.call('Peripherals.on', ['door-open', listener]);
+      await page.call('Peripherals.off', ['door-open', listener]);
+    }
+    expect([runtime.documentEffects.size, runtime.releaseEffects.length]).toEqual(effects);
+    MessageBus.of('clocks').emit('tick', 1);
+    await new Promise((done) => setTimeout(done, 20));
+    expect(heard).toEqual([]);
+    expect(runtime._functionProxies.size).toBe(0);
   });
 });

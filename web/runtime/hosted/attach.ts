@@ -1,3 +1,4 @@
+import { isPrototypeName, RPCError } from '../../messaging/rpc';
 import type { WindowRPC } from '../../messaging/window-rpc';
 import type { ComponentNode } from '../nodes/ComponentNode';
 import { device } from '../nodes/device';
@@ -11,10 +12,17 @@ import { AppStorage } from './storage';
 
 const pageLogger = getLogger('PLIM');
 const PERIPHERAL_CALL = /^Peripherals.(.+)$/is;
+const REFUSED = 400;
 
 type RemoteFunction = BusListener & { release?: () => void };
 
 const release = (fn: RemoteFunction) => fn?.release?.();
+
+/** A global's name as a page gives it; one that would reach a prototype is refused. */
+function globalName(name: unknown): string {
+  if (isPrototypeName(name)) throw new RPCError(`"${String(name)}" cannot name a global`, REFUSED);
+  return String(name);
+}
 
 /** Offers the node's hosted page the runtime's methods on its peer and keeps its params up to date there. */
 export function attachToRPC(node: ComponentNode, rpc: WindowRPC): void {
@@ -39,13 +47,22 @@ function followParams(node: ComponentNode, rpc: WindowRPC): void {
 }
 
 function registerNodeMethods(node: ComponentNode, rpc: WindowRPC): void {
+  const subscribed = new Set<string>();
   rpc
     .on('getOptions', (scope: OptionScope) => node.getOptions(scope))
     .on('setState', (values: JsonRecord) => node.setState(values))
-    .on('setGlobals', (name: string, value: unknown, replace = false) => device().setGlobals(name, value, replace))
-    .on('subscribeGlobals', (name: string) => {
+    .on('setGlobals', (name: unknown, value: unknown, replace = false) => device().setGlobals(globalName(name), value, replace))
+    .on('subscribeGlobals', (given: unknown) => {
+      const name = globalName(given);
       const send = () => rpc.notify('updateGlobals', [name, device().getGlobals()[name]]);
-      rpc.whenRelease(device().$observe(`globals.${name}`, send));
+      if (!subscribed.has(name)) {
+        subscribed.add(name);
+        const stop = device().$observe(`globals.${name}`, send);
+        rpc.whenDocumentRelease(() => {
+          stop();
+          subscribed.delete(name);
+        });
+      }
       send();
     })
     .on('log', (source: unknown, level: string, message: unknown, ...values: unknown[]) =>
@@ -56,39 +73,56 @@ function registerNodeMethods(node: ComponentNode, rpc: WindowRPC): void {
     });
 }
 
-/** Listeners a page adds are its remote functions: they go, and are released, with the page. */
-function registerListeners(
-  rpc: WindowRPC,
-  prefix: string,
-  add: (args: unknown[], listener: RemoteFunction) => () => void,
-  remove: (args: unknown[], listener: RemoteFunction) => void,
-): void {
+interface ListenerKind {
+  /** Names what the listener listens to, from the arguments before it. */
+  key(args: unknown[]): string;
+  add(args: unknown[], listener: RemoteFunction): () => void;
+  remove(args: unknown[], listener: RemoteFunction): void;
+}
+
+/**
+ * Listeners a page adds are its remote functions: they go, and are released, with the page's
+ * document. Each one is registered once per key, and its removal leaves no clean-up behind.
+ */
+function registerListeners(rpc: WindowRPC, prefix: string, { key, add, remove }: ListenerKind): void {
+  const registered: { key: string; listener: RemoteFunction; forget: () => void }[] = [];
+  const find = (args: unknown[], listener: RemoteFunction) =>
+    registered.findIndex((entry) => entry.key === key(args) && entry.listener === listener);
+  const listenerOf = (args: unknown[]) => {
+    const listener = args.at(-1);
+    return typeof listener === 'function' ? (listener as RemoteFunction) : undefined;
+  };
   rpc
     .on(`${prefix}.on`, (...args: unknown[]) => {
-      const listener = args.at(-1) as RemoteFunction;
-      if (typeof listener !== 'function') return;
+      const listener = listenerOf(args);
+      if (!listener || find(args, listener) >= 0) return;
       const removeListener = add(args, listener);
-      rpc.whenRelease(() => {
+      const entry = { key: key(args), listener, forget: () => {} };
+      entry.forget = rpc.whenDocumentRelease(() => {
+        registered.splice(registered.indexOf(entry), 1);
         removeListener();
         release(listener);
       });
+      registered.push(entry);
     })
     .on(`${prefix}.off`, (...args: unknown[]) => {
-      const listener = args.at(-1) as RemoteFunction;
-      if (typeof listener !== 'function') return;
+      const listener = listenerOf(args);
+      if (!listener) return;
+      const index = find(args, listener);
+      if (index >= 0) registered.splice(index, 1)[0].forget();
       remove(args, listener);
       release(listener);
     });
 }
 
 function registerMessageBus(rpc: WindowRPC): void {
-  const bus = (name: unknown) => MessageBus.of(String(name ?? 'default'));
-  registerListeners(
-    rpc,
-    'MessageBus',
-    ([name, event], listener) => bus(name).on(String(event), listener),
-    ([name, event], listener) => bus(name).off(String(event), listener),
-  );
+  const busName = (name: unknown) => String(name ?? 'default');
+  const bus = (name: unknown) => MessageBus.of(busName(name));
+  registerListeners(rpc, 'MessageBus', {
+    key: ([name, event]) => JSON.stringify([busName(name), String(event)]),
+    add: ([name, event], listener) => bus(name).on(String(event), listener),
+    remove: ([name, event], listener) => bus(name).off(String(event), listener),
+  });
   rpc.on('MessageBus.emit', (name: unknown, event: unknown, ...values: unknown[]) => bus(name).emit(String(event), ...values));
 }
 
@@ -102,12 +136,11 @@ function registerStorage(node: ComponentNode, rpc: WindowRPC): void {
 }
 
 function registerPeripherals(rpc: WindowRPC): void {
-  registerListeners(
-    rpc,
-    'Peripherals',
-    ([event], listener) => addPeripheralListener(String(event), listener),
-    ([event], listener) => removePeripheralListener(String(event), listener),
-  );
-  const self = { onDispose: (...effects: (() => void)[]) => rpc.whenRelease(...effects) };
+  registerListeners(rpc, 'Peripherals', {
+    key: ([event]) => String(event).toLowerCase(),
+    add: ([event], listener) => addPeripheralListener(String(event), listener),
+    remove: ([event], listener) => removePeripheralListener(String(event), listener),
+  });
+  const self = { onDispose: (...effects: (() => void)[]) => effects.forEach((effect) => rpc.whenDocumentRelease(effect)) };
   rpc.on(PERIPHERAL_CALL, (args: unknown[], match: RegExpMatchArray) => callPeripheral(match[1], args, self));
 }

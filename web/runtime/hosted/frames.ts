@@ -79,24 +79,38 @@ export function useFrameLoading(
   return !url || loadedUrl !== url;
 }
 
+/** How a bound frame's page is watched for silence. */
+export interface FrameWatch {
+  /** A web view is watched while it is displayed; a service's hidden frame always. */
+  whileDisplayed: boolean;
+  /** What a silent page gets; without it, the frame loads its address again. */
+  reload?: () => void;
+}
+
 /**
  * While `bound`, what the peer sends is posted to the frame's window and what that window posts
- * reaches the peer. With `watchdog`, a displayed frame whose page stays silent is reloaded meanwhile.
+ * reaches the peer. With `watch`, a frame whose page stays silent is reloaded meanwhile.
  */
-export function useFramePeer(rpc: WindowRPC | undefined, frame: HTMLIFrameElement | null, bound: boolean, watchdog: boolean): void {
+export function useFramePeer(rpc: WindowRPC | undefined, frame: HTMLIFrameElement | null, bound: boolean, watch?: FrameWatch): void {
+  const reload = useRef(watch?.reload);
+  useLayoutEffect(() => {
+    reload.current = watch?.reload;
+  });
+  const watched = watch !== undefined;
+  const whileDisplayed = watch?.whileDisplayed;
   useEffect(() => {
     const target = frame?.contentWindow;
     if (!rpc || !frame || !target || !bound) return;
     const unbind = bindFrame(rpc, target);
-    if (!watchdog) return unbind;
+    if (!watched) return unbind;
     const stopWatching = watchFrame({
-      isDisplayed: () => isDisplayed(frame),
+      isDisplayed: whileDisplayed ? () => isDisplayed(frame) : undefined,
       feedAt: () => rpc.feedAt,
-      reload: () => reloadFrame(frame),
+      reload: () => (reload.current ? reload.current() : reloadFrame(frame)),
     });
     return () => {
       stopWatching();
       unbind();
     };
-  }, [rpc, frame, bound, watchdog]);
+  }, [rpc, frame, bound, watched, whileDisplayed]);
 }

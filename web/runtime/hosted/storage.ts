@@ -1,4 +1,4 @@
-import { RPCError } from '../../messaging/rpc';
+import { isPrototypeName, RPCError } from '../../messaging/rpc';
 import { dataPath, makeFolder, readText, remove, writeText } from '../files';
 import { getLogger } from '../store/logger';
 
@@ -13,6 +13,7 @@ export function storageKey(key: unknown): string | undefined {
   const path = String(key ?? '').replace(EDGES, '');
   if (!path) return undefined;
   if (CLIMBING.test(path) || ROOTED.test(path)) throw new RPCError(`storage key ${path} leaves the app's folder`, REFUSED);
+  if (path.split(/[/\\]/).some(isPrototypeName)) throw new RPCError(`storage key ${path} names a prototype`, REFUSED);
   return path;
 }
 

@@ -4,11 +4,11 @@ import { watchFrame } from './watchdog';
 const START = 1_000_000;
 
 /** A frame whose page speaks at the given times (ms after the start) and whose reloads are recorded. */
-function fakeFrame(displayed: boolean, messagesAt: number[]) {
+function fakeFrame(displayed: boolean | 'always', messagesAt: number[]) {
   const reloads: number[] = [];
   const frame = {
-    displayed,
-    isDisplayed: () => frame.displayed,
+    displayed: displayed === true,
+    isDisplayed: displayed === 'always' ? undefined : () => frame.displayed,
     feedAt: () => {
       const elapsed = Date.now() - START;
       const last = messagesAt.filter((at) => at <= elapsed).at(-1);
@@ -30,9 +30,11 @@ afterEach(() => {
 });
 
 describe('the watchdog', () => {
-  it.each([
+  it.each<[string, boolean | 'always', number[], number[]]>([
     ['a displayed page that never speaks, at every check', true, [], [5000, 10000, 15000, 20000]],
     ['a hidden page that never speaks, never', false, [], []],
+    ['a page watched always that never speaks, at every check', 'always', [], [5000, 10000, 15000, 20000]],
+    ['a page watched always that stopped pinging, once 30 s have passed', 'always', [1000, 6000], [40000]],
     ['a page that pings every 5 s, never', true, every5s, []],
     ['a page that spoke once, 30 s after it spoke and at every check then', true, [2000], [35000, 40000]],
     ['a page that stopped pinging, once 30 s have passed', true, [1000, 6000], [40000]],

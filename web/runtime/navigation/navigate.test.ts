@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { titleBinding } from '../nodes/bindings';
 import { installFakeDevice } from '../nodes/test/fake-device';
 import { store } from '../store';
 import { defaultAppDefinition, defaultLayouts } from '../store/defaults';
@@ -17,6 +18,7 @@ beforeEach(() => {
         news: { title: '新闻', className: '@internal:Flex', children: [{ alias: 'headline', instanceId: 'h1', title: 'h' }] },
         framed: { title: 'framed', template: '@layout:root/frame', children: [{ title: 'inner' }] },
         frame: { children: [{ alias: 'content' }, { alias: 'side', title: 'side' }] },
+        untitled: { className: '@internal:Flex' },
       },
     },
   };
@@ -55,6 +57,19 @@ describe('navigate', () => {
     expect([navigationStack.length, top(), top().uri, top().getAlias('content')]).toEqual([1, screen, '@layout:root/home', content]);
     expect([content.title, content.className, content.children[0].title]).toEqual(['新闻', '@internal:Flex', 'h']);
     expect(screen.getAlias('headline')).toBe(content.children[0]);
+  });
+
+  it.each([
+    ['a titled layout', '@layout:root/news', '新闻'],
+    ['a layout without a title, whose screen shows the template\'s', '@layout:root/untitled', '电子门牌框架'],
+  ])('in replace mode, makes the top screen show the title of %s', async (_case, uri, title) => {
+    await navigate({ uri: '@layout:root/home' });
+    const shown = titleBinding(top());
+    const redraw = vi.fn();
+    shown.subscribe(redraw);
+    await navigate({ uri, mode: 'replace' });
+    vi.runAllTimers();
+    expect([shown.current(), redraw.mock.calls.length]).toEqual([title, 1]);
   });
 
   it('in replace mode, leaves the nodes below an aliased node to that node\'s set data', async () => {

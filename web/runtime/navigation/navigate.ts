@@ -1,4 +1,5 @@
 import { cloneDeep } from 'lodash-es';
+import { layoutChildren } from '../nodes/layoutData';
 import { ScreenNode } from '../nodes/ScreenNode';
 import type { LayoutNode } from '../store/types';
 import { resolve } from '../uri';
@@ -32,11 +33,14 @@ function browserScreen(request: NavigationRequest): LayoutNode {
   });
 }
 
-/** Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are theirs. */
+/**
+ * Each aliased node of the data updates the screen's node of that alias; aliased nodes' children are
+ * theirs. A node without a title loses the one it had, so that the screen shows the new one's.
+ */
 function applyByAlias(screen: ScreenNode, data: LayoutNode): void {
   if (data.alias === undefined) {
-    for (const child of data.children ?? []) applyByAlias(screen, child);
+    for (const child of layoutChildren(data)) applyByAlias(screen, child);
     return;
   }
-  screen.getAlias(data.alias)?.setData(data);
+  screen.getAlias(data.alias)?.setData({ ...data, title: data.title ?? '' });
 }

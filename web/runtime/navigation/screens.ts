@@ -1,5 +1,6 @@
 import { cloneDeep } from 'lodash-es';
 import type { ComponentNode } from '../nodes/ComponentNode';
+import { CONTENT_ALIAS, layoutChildren } from '../nodes/layoutData';
 import { deepMerge } from '../nodes/merge';
 import { store } from '../store';
 import type { JsonRecord, LayoutNode, Styles } from '../store/types';
@@ -19,7 +20,6 @@ export interface NavigationRequest {
   plim?: ComponentNode;
 }
 
-const CONTENT_SLOT = 'content';
 const FALLBACK_TEMPLATE = '@layout:root/default';
 
 /** The base system's template for screens that name none. */
@@ -47,9 +47,10 @@ export function buildScreen(target: string | NavigationRequest): LayoutNode | un
  * slot's styles win over the content's, and a filled slot's children are not searched.
  */
 export function fillContentSlots(layout: LayoutNode, content: LayoutNode): LayoutNode {
-  layout.children = layout.children?.map((child) => {
-    if (child?.alias !== CONTENT_SLOT) return fillContentSlots(child, content);
-    return { ...cloneDeep(content), styles: deepMerge(content.styles, child.styles), alias: CONTENT_SLOT };
+  if (layout.children === undefined) return layout;
+  layout.children = layoutChildren(layout).map((child) => {
+    if (child.alias !== CONTENT_ALIAS) return fillContentSlots(child, content);
+    return { ...cloneDeep(content), styles: deepMerge(content.styles, child.styles), alias: CONTENT_ALIAS };
   });
   return layout;
 }

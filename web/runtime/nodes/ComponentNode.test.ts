@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { getLogger } from '../store/logger';
 import type { LayoutNode } from '../store/types';
 import { classNameUnits } from './classNames';
 import { ComponentNode } from './ComponentNode';
 import { ScreenNode } from './ScreenNode';
+import { nodeTitle } from './title';
 import { channelsHeard, installFakeDevice } from './test/fake-device';
 
 beforeEach(() => {
@@ -204,5 +206,51 @@ describe('params, state and overlay styles', () => {
     read(node).b = 1;
     expect(channelsHeard(node, [channel], () => act(node))).toEqual([channel]);
     expect(read(node)).toEqual({ a: { y: 2 }, b: 1 });
+  });
+});
+
+describe('layout data of the wrong shape', () => {
+  it.each<[string, Record<string, unknown>, string[], string]>([
+    ['children that are a record count as none', { children: { a: { title: 'a' } } }, [], '"children" is no list'],
+    ['children that are a text count as none', { children: 'x' }, [], '"children" is no list'],
+    ['children that are no records are left out', { children: [null, 'x', { title: 'kept' }, 3] }, ['kept'], 'no records are left out'],
+  ])('%s, with a warning', (_case, data, titles, warning) => {
+    const warn = vi.spyOn(getLogger('node'), 'warn').mockReturnValue();
+    const node = new ComponentNode(data as LayoutNode);
+    expect(node.children.map((child) => child.title)).toEqual(titles);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining(warning), expect.any(String));
+    warn.mockRestore();
+  });
+
+  it.each<[string, Record<string, unknown>, Partial<ComponentNode>]>([
+    ['a class name that is no text keeps the class', { className: { a: 1 } }, { className: '@internal:Flex' }],
+    ['params that are no record keep the params', { className: '@placeholder', params: null }, { params: { a: 1 } }],
+  ])('%s, with a warning', (_case, data, kept) => {
+    const warn = vi.spyOn(getLogger('node'), 'warn').mockReturnValue();
+    const node = new ComponentNode({ className: '@internal:Flex', params: { a: 1 } });
+    node.setData(data as LayoutNode);
+    expect(node).toMatchObject(kept);
+    expect(warn).toHaveBeenCalledOnce();
+    warn.mockRestore();
+  });
+});
+
+describe('titles', () => {
+  it.each<[string, unknown, string]>([
+    ['a text', '首页', '首页'],
+    ['a number, written out', 7, '7'],
+    ['a record, as nothing', { zh: '首页' }, ''],
+    ['a list, as nothing', ['首页'], ''],
+  ])('show %s', (_case, title, shown) => {
+    expect(nodeTitle(new ComponentNode({ title } as LayoutNode))).toBe(shown);
+  });
+
+  it('of a screen follow its content, also when the content changes title or another node takes the slot', () => {
+    const screen = new ScreenNode('@layout:root/home', { title: 'frame', children: [{ alias: 'content', title: 'old' }] });
+    expect(nodeTitle(screen)).toBe('old');
+    expect(channelsHeard(screen, ['title'], () => screen.getAlias('content')!.setData({ title: 'new' }))).toEqual(['title']);
+    expect(nodeTitle(screen)).toBe('new');
+    expect(channelsHeard(screen, ['title'], () => screen.setData({ children: [{ alias: 'content', title: 'other' }] }))).toEqual(['title']);
+    expect(nodeTitle(screen)).toBe('other');
   });
 });

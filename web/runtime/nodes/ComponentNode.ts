@@ -7,6 +7,7 @@ import type { JsonRecord, LayoutNode, Styles } from '../store/types';
 import { classNameUnits, normalizeClassName, PLACEHOLDER_CLASS, type ClassNameUnits } from './classNames';
 import { device, setDevice, type Device } from './device';
 import { newId } from './ids';
+import { CONTENT_ALIAS, layoutChildren, layoutClassName, layoutParams } from './layoutData';
 import { deepMerge } from './merge';
 import { readNodeOptions, writeNodeOptions, type OptionScope } from './options';
 import type { ScreenNode } from './ScreenNode';
@@ -16,6 +17,9 @@ const RESERVED_FIELDS = new Set([
   'root', 'parent', 'aliases', 'ascendants', 'uri', 'classNameUnits',
   'appId', 'componentId', 'serviceId', '__proto__', 'constructor', 'prototype',
 ]);
+
+// Fields of layout data that set data applies in steps of their own.
+const STRUCTURE_FIELDS = new Set(['params', 'children', 'alias', 'className']);
 
 /** A node of a screen's tree, built from layout data and kept up to date by `setData`. */
 export class ComponentNode extends Observable {
@@ -71,8 +75,10 @@ export class ComponentNode extends Observable {
   }
 
   setData(data: LayoutNode): void {
-    const { params, children, alias, className, ...fields } = data;
-    for (const [key, value] of Object.entries(fields)) this.#setField(key, value);
+    for (const [key, value] of Object.entries(data)) if (!STRUCTURE_FIELDS.has(key)) this.#setField(key, value);
+    const { alias, children } = data;
+    const className = layoutClassName(data);
+    const params = layoutParams(data);
     if (className !== undefined) this.#setClassName(className);
     let nodeAlias = alias;
     if (params !== undefined) {
@@ -81,7 +87,7 @@ export class ComponentNode extends Observable {
       this.$notify('params');
     }
     if (nodeAlias !== undefined) this.root?.setAlias(nodeAlias, this);
-    if (children !== undefined) this.#replaceChildren(children);
+    if (children !== undefined) this.#replaceChildren(layoutChildren(data));
     this.$notify('data');
   }
 
@@ -150,6 +156,8 @@ export class ComponentNode extends Observable {
     if (key === 'instanceId') this.root?.moveId(this, value as string);
     fields[key] = value;
     this.$notify(key);
+    // A screen shows the title of its content.
+    if (key === 'title' && this.root?.getAlias(CONTENT_ALIAS) === this) this.root.$notify('title');
   }
 
   #setClassName(className: string): void {
@@ -162,7 +170,7 @@ export class ComponentNode extends Observable {
   #replaceChildren(children: LayoutNode[]): void {
     const previous = this.children;
     this.children = [];
-    for (const data of children.filter(isRecord)) {
+    for (const data of children) {
       const kept = previous.find((child) => data.instanceId !== undefined && child.instanceId === data.instanceId);
       if (kept && !this.children.includes(kept)) kept.setParent(this);
       else new ComponentNode(data, this);

@@ -1,13 +1,17 @@
-import { isMatch } from 'lodash-es';
-import type { ReactNode } from 'react';
+import { isEqual } from 'lodash-es';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { BackgroundImageView, GradientBackground, type GradientBackgroundProps } from '../../components/kit';
 import { View, type ViewProps } from 'tamagui';
 import { useObserved } from '../store/hooks';
+import { getLogger } from '../store/logger';
 import { isRecord } from '../store/paths';
 import type { JsonRecord } from '../store/types';
 import { ClassView } from './ClassView';
 import type { ComponentNode } from './ComponentNode';
 import { NodeProvider, useNode, useNodeStyles } from './hooks';
+import { ViewBoundary } from './ViewBoundary';
+
+const logger = getLogger('node');
 
 // Containers whose children are laid out by their own overlay.
 const childOverlays: Record<string, JsonRecord> = {
@@ -36,15 +40,40 @@ export function NodeRenderer() {
   );
 }
 
-/** Draws the node as the current node, with the overlay styles its parent gives it. */
+/**
+ * Draws the node as the current node, with the overlay styles its parent gives it. A node that fails
+ * to draw draws nothing until its data changes; the rest of its screen goes on.
+ */
 export function NodeView({ node, overlay }: { node: ComponentNode; overlay?: JsonRecord }) {
   // Set while drawing, so the first drawing already has it; unchanged overlays notify nothing.
-  if (overlay && !isMatch(node.overlayStyles, overlay)) node.setOverlayStyles(overlay);
-  return (
-    <NodeProvider node={node}>
-      <NodeRenderer />
-    </NodeProvider>
+  if (overlay && !overlaid(node, overlay)) node.setOverlayStyles(overlay);
+  const dataVersion = useDataVersion(node);
+  // The same element while the node is: a new version alone draws nothing again unless drawing failed.
+  const drawn = useMemo(
+    () => (
+      <NodeProvider node={node}>
+        <NodeRenderer />
+      </NodeProvider>
+    ),
+    [node],
   );
+  return (
+    <ViewBoundary logger={logger} label={`node ${node.className}/${node.instanceId}`} resetKey={`${node.instanceId}#${dataVersion}`}>
+      {drawn}
+    </ViewBoundary>
+  );
+}
+
+/** Counts the node's set data calls. */
+function useDataVersion(node: ComponentNode): number {
+  const [version, setVersion] = useState(0);
+  useEffect(() => node.$observe('data', () => setVersion((count) => count + 1)), [node]);
+  return version;
+}
+
+/** Whether each group of the overlay is already the node's, exactly: a group that lost a property has changed. */
+function overlaid(node: ComponentNode, overlay: JsonRecord): boolean {
+  return Object.entries(overlay).every(([group, style]) => isEqual(node.overlayStyles[group], style));
 }
 
 interface WrapperProps {

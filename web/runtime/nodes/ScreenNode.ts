@@ -1,6 +1,7 @@
 import { isRecord } from '../store/paths';
 import type { LayoutNode } from '../store/types';
 import { ComponentNode, subtree } from './ComponentNode';
+import { CONTENT_ALIAS, titleText } from './layoutData';
 
 // "@state:" + instance id + "/" + key, the key running to the end of the text.
 const STATE_REFERENCE = /@state:([\w.-]+)\/(.+)$/;
@@ -23,7 +24,7 @@ export class ScreenNode extends ComponentNode {
   setAlias(name: string, node: ComponentNode): void {
     node.alias = name;
     this.aliases.set(name, node);
-    this.$notify('alias');
+    this.$notify(name === CONTENT_ALIAS ? ['alias', 'title'] : 'alias');
   }
 
   getAlias(name: string): ComponentNode | undefined {
@@ -32,7 +33,7 @@ export class ScreenNode extends ComponentNode {
 
   /** The title of the node in the "content" slot, else the screen's own. */
   contentTitle(): string {
-    return this.aliases.get('content')?.title || this.title;
+    return titleText(this.aliases.get(CONTENT_ALIAS)?.title) || titleText(this.title);
   }
 
   /** Replaces state references by the referenced nodes' state values; records change in place. */

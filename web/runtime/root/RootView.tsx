@@ -1,4 +1,7 @@
+import type { ComponentType } from 'react';
 import { StatusBar } from 'react-native-web';
+import { ViewBoundary } from '../nodes/ViewBoundary';
+import { getLogger } from '../store';
 import { DialogsView } from './DialogsView';
 import { PeripheralServices } from './PeripheralServices';
 import { ScaledView } from './ScaledView';
@@ -8,15 +11,25 @@ import { ShellListener } from './ShellListener';
 import { StoreRoot } from './StoreRoot';
 import { CurrentToast, ToastArea } from './Toasts';
 
-/** The layers of the scaled interface, bottom to top. */
+const logger = getLogger('app');
+
+const layers: ReadonlyArray<[label: string, Layer: ComponentType]> = [
+  ['the toast area', ToastArea],
+  ['the toast', CurrentToast],
+  ['the screens', ScreensView],
+  ['the dialogs', DialogsView],
+  ['the services', ServicesView],
+];
+
+/** The layers of the scaled interface, bottom to top; one that fails leaves the others and the shell listener going. */
 export function RootLayers() {
   return (
     <>
-      <ToastArea />
-      <CurrentToast />
-      <ScreensView />
-      <DialogsView />
-      <ServicesView />
+      {layers.map(([label, Layer]) => (
+        <ViewBoundary key={label} logger={logger} label={label}>
+          <Layer />
+        </ViewBoundary>
+      ))}
     </>
   );
 }

@@ -17,7 +17,10 @@ function isEnabled(uri: string): boolean {
   return isRecord(entry) && entry.enabled === true;
 }
 
-/** The service's page in a hidden frame, its peer bound to it; a page that fails to load is tried again with a new peer. */
+/**
+ * The service's page in a hidden frame, its peer bound to it; a page that fails to load, or stays
+ * silent as a failed one does, is tried again with a new peer.
+ */
 function ServiceHost({ node }: { node: ScreenNode }) {
   const [attempt, setAttempt] = useState(0);
   const later = useLater();
@@ -32,7 +35,7 @@ function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: strin
   const loading = useFrameLoading(frame, url, onLoadError);
   const rpc = useNodePeer(node, 'service');
   useEffect(() => rpc?.whenReady(() => rpc.notify('Service.start')), [rpc]);
-  useFramePeer(rpc, frame, !loading, false);
+  useFramePeer(rpc, frame, !loading, { whileDisplayed: false, reload: onLoadError });
   return <iframe ref={setFrame} src={url} title={node.title} style={hiddenFrameStyle} />;
 }
 

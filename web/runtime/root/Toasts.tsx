@@ -1,17 +1,7 @@
 import { Toast, ToastViewport, useToastState } from '@tamagui/toast';
-import type { ColorTokens } from 'tamagui';
+import { toastLook } from '../../components/kit';
 
 const DEFAULT_DURATION_MS = 1000;
-
-const backgrounds: Record<string, ColorTokens> = {
-  error: '$red10',
-  success: '$green10',
-  warning: '$orange10',
-};
-
-function background(status: unknown): ColorTokens {
-  return typeof status === 'string' && Object.hasOwn(backgrounds, status) ? backgrounds[status] : '$gray2';
-}
 
 /** Where toasts appear: a column across the interface, 30% from its top. */
 export function ToastArea() {
@@ -22,12 +12,13 @@ export function ToastArea() {
 export function CurrentToast() {
   const toast = useToastState();
   if (!toast || toast.isHandledNatively) return null;
+  const { backgroundColor, color } = toastLook(toast.status);
   return (
     <Toast
       key={toast.id}
       duration={toast.duration ?? DEFAULT_DURATION_MS}
       viewportName={toast.viewportName}
-      backgroundColor={background(toast.status)}
+      backgroundColor={backgroundColor}
       borderRadius="$2"
       zIndex={1000}
       animation="100ms"
@@ -37,8 +28,8 @@ export function CurrentToast() {
       scale={1}
       y={0}
     >
-      <Toast.Title>{toast.title}</Toast.Title>
-      {toast.message ? <Toast.Description>{toast.message}</Toast.Description> : null}
+      <Toast.Title color={color}>{toast.title}</Toast.Title>
+      {toast.message ? <Toast.Description color={color}>{toast.message}</Toast.Description> : null}
     </Toast>
   );
 }

@@ -67,6 +67,19 @@ describe('a configuration load', () => {
     expect([page.stack.length, heard.at(-1)]).toEqual([0, 'mount']);
   });
 
+  it.each([
+    ['children of the home screen that are a text', { home: { title: '首页', children: 'x' } }, {}],
+    ['children of the template that are a record', {}, { layouts: { default: { children: {} }, home: { title: '首页' } } }],
+    ['a null child in the template', {}, { layouts: { default: { children: [null, { alias: 'content' }] }, home: { title: '首页' } } }],
+  ])('opens the home screen past %s', async (_, layouts, config) => {
+    vi.spyOn(console, 'warn').mockReturnValue();
+    storage.setItem('zel-container:./config/layouts.json', JSON.stringify(layouts));
+    storage.setItem('zel-container:./config/config.json', JSON.stringify(config));
+    const heard = await load();
+    expect(page.stack.items.map((screen) => screen.uri)).toEqual(['@layout:root/home']);
+    expect(heard.at(-1)).toBe('mount');
+  });
+
   it('again: unmounts the screens, starts at a new home screen and keeps the dialogs', async () => {
     await load();
     const { buildScreen } = await import('../navigation');

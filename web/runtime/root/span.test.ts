@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Monitor } from '../shell';
-import { arrangeWindow, spanRect, type WindowRect } from './span';
+import { store } from '../store';
+import { arrangeWindow, followSpan, spanRect, type WindowRect } from './span';
 import { installWindowShell } from './test/fake-window-shell';
 
 const monitor = (x: number, y: number, width: number, height: number): Monitor => ({
@@ -12,6 +13,7 @@ const monitor = (x: number, y: number, width: number, height: number): Monitor =
 
 afterEach(() => {
   vi.unstubAllGlobals();
+  vi.useRealTimers();
 });
 
 describe('span rectangle', () => {
@@ -53,5 +55,45 @@ describe('window arrangement', () => {
       'set-decorations {"value":false}',
       'set-resizable {"value":false}',
     ]);
+  });
+});
+
+describe('following the span option', () => {
+  const twoMonitors = { monitors: [monitor(0, 0, 1920, 1080), monitor(1920, 0, 1920, 1080)], scaleFactor: 1 };
+  const spanning = ['is-full-screen', 'available-monitors', 'scale-factor', 'set-size {"width":3839,"height":1079}', 'set-position {"x":0,"y":0}', 'set-decorations {"value":false}', 'set-resizable {"value":false}'];
+  const framing = ['is-full-screen', 'set-decorations {"value":true}', 'set-size {"width":800,"height":600}', 'set-resizable {"value":true}', 'center'];
+
+  /** The window calls made once the options are read, after each change of the option, by the end. */
+  async function follow(stored: Record<string, unknown>, changes: unknown[] = []): Promise<string[][]> {
+    vi.useFakeTimers();
+    const shell = installWindowShell(twoMonitors);
+    store.state.options = {};
+    const stop = followSpan(() => {});
+    let seen = 0;
+    const settle = async () => {
+      await vi.runAllTimersAsync();
+      const calls = shell.calls().slice(seen);
+      seen += calls.length;
+      return calls;
+    };
+    const steps = [await settle()];
+    store.state.options = { root: stored };
+    store.$notify('options.root');
+    steps.push(await settle());
+    for (const spanned of changes) {
+      store.state.options.root.spanned = spanned;
+      store.$notify('options.root');
+      steps.push(await settle());
+    }
+    stop();
+    return steps;
+  }
+
+  it.each<[string, Record<string, unknown>, unknown[], string[][]]>([
+    ['spans a window stored spanned at once, with no frame first', { spanned: true }, [], [[], spanning]],
+    ['frames a window stored not spanned', {}, [], [[], framing]],
+    ['arranges again only when the option changes', { spanned: false }, [false, true, true, false], [[], framing, [], spanning, [], framing]],
+  ])('%s', async (_case, stored, changes, expected) => {
+    expect(await follow(stored, changes)).toEqual(expected);
   });
 });

@@ -1,6 +1,6 @@
 import type { Monitor } from '../shell';
 import * as shell from '../shell';
-import { store } from '../store';
+import { isRecord, store } from '../store';
 
 export const SPANNED_OPTION = ['root', 'spanned'] as const;
 
@@ -52,6 +52,23 @@ async function restoreWindow(): Promise<void> {
 export async function arrangeWindow(spanned: boolean): Promise<void> {
   if (await shell.isFullScreen()) return;
   await (spanned ? spanMonitors() : restoreWindow());
+}
+
+/**
+ * Arranges the window by the option once the options are read, and again whenever it changes; gives
+ * the remover. Waiting for the stored value spares a spanned window a frame at 800 × 600 first.
+ */
+export function followSpan(onFailure: (error: unknown) => void): () => void {
+  let arranged: boolean | undefined;
+  const follow = () => {
+    if (!isRecord(store.state.options.root)) return;
+    const spanned = Boolean(store.readOption([...SPANNED_OPTION]));
+    if (spanned === arranged) return;
+    arranged = spanned;
+    arrangeWindow(spanned).catch(onFailure);
+  };
+  follow();
+  return store.$observe('options.root', follow);
 }
 
 /** Flips option ["root", "spanned"], which also saves the options. */

@@ -1,4 +1,5 @@
 import { cloneDeep } from 'lodash-es';
+import { isPrototypeName } from '../../messaging/rpc/protocol';
 import { isRecord, parsePath, putAt, removeAt, valueAt, type PathKey } from './paths';
 import type { AppDefinition, JsonRecord, OptionPath, OptionSchema, OptionsRecord } from './types';
 
@@ -18,10 +19,11 @@ export function optionAppId(path: OptionPath): string {
 
 /**
  * The stored value at the path; where it is a record or absent, the app's schema defaults and then
- * its constants fill in, key by key at every depth.
+ * its constants fill in, key by key at every depth. A path naming a prototype reads nothing.
  */
 export function readOption(options: OptionsRecord, apps: Record<string, AppDefinition>, path: OptionPath): unknown {
   const [appId, ...rest] = typeof path === 'string' ? [path] : path;
+  if ([appId, ...rest].some(isPrototypeName)) return undefined;
   const app = apps[String(appId)];
   const stored = valueAt(options, [appId, ...rest]);
   return layered([stored, valueAt(defaultValues(app?.options), rest), valueAt(app?.constants, rest)]);

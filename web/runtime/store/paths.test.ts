@@ -42,6 +42,20 @@ describe('putAt', () => {
   });
 });
 
+describe('prototype names', () => {
+  it.each(['__proto__', 'constructor', 'prototype'])('%s is refused by putAt and removeAt and reads as nothing', (name) => {
+    const root: Record<string, unknown> = { a: {} };
+    for (const keys of [[name, 'polluted'], ['a', name, 'polluted'], ['a', name]]) {
+      expect(() => putAt(root, keys, 'yes')).toThrow(name);
+      expect(() => removeAt(root, keys)).toThrow(name);
+      expect(valueAt(root, keys)).toBeUndefined();
+    }
+    expect(root).toEqual({ a: {} });
+    expect(Object.getPrototypeOf(root.a)).toBe(Object.prototype);
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+});
+
 describe('removeAt', () => {
   it.each([
     { case: 'a record key', keys: ['a', 'b'], start: { a: { b: 1, c: 2 } }, end: { a: { c: 2 } } },

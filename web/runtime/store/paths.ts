@@ -1,3 +1,4 @@
+import { isPrototypeName } from '../../messaging/rpc/protocol';
 import type { JsonRecord } from './types';
 
 export type PathKey = string | number;
@@ -18,17 +19,25 @@ function segmentKeys(segment: string): PathKey[] {
   return match[1] ? [match[1], ...indexes] : indexes;
 }
 
+/** The value at the keys, through own members only. */
 export function valueAt(root: unknown, keys: readonly PathKey[]): unknown {
   let value = root;
   for (const key of keys) {
-    if (typeof value !== 'object' || value === null) return undefined;
+    if (typeof value !== 'object' || value === null || !Object.hasOwn(value, key)) return undefined;
     value = (value as Record<PathKey, unknown>)[key];
   }
   return value;
 }
 
+/** Keys that would reach a prototype are refused, so that no write can land on one. */
+export function refusePrototypeNames(keys: readonly PathKey[]): void {
+  const refused = keys.find(isPrototypeName);
+  if (refused !== undefined) throw new TypeError(`"${refused}" cannot be a name in a path`);
+}
+
 /** Puts the value at the keys, making a record (or a list before a numeric key) where none is. */
 export function putAt(root: object, keys: readonly PathKey[], value: unknown): void {
+  refusePrototypeNames(keys);
   let container = root as Record<PathKey, unknown>;
   keys.slice(0, -1).forEach((key, index) => {
     const next = container[key];
@@ -42,6 +51,7 @@ export function putAt(root: object, keys: readonly PathKey[], value: unknown): v
 
 /** Removes the entry at the keys; a list element is taken out so that later ones move up. */
 export function removeAt(root: object, keys: readonly PathKey[]): void {
+  refusePrototypeNames(keys);
   const container = valueAt(root, keys.slice(0, -1));
   const last = keys[keys.length - 1];
   if (Array.isArray(container) && /^\d+$/.test(String(last))) {

@@ -3,7 +3,7 @@ import { prepareFolders, readJSON, writeJSON } from '../files';
 import { defaultAppDefinition, defaultLayouts } from './defaults';
 import { Observable } from './observable';
 import { Store } from './store';
-import type { OptionsRecord } from './types';
+import type { OptionPath, OptionsRecord } from './types';
 
 vi.mock('../files', () => ({
   configPath: (name: string) => `./config/${name}`,
@@ -162,6 +162,19 @@ describe('configuration load', () => {
     });
   });
 
+  it('leaves members named like prototypes out of the documents, at every depth', async () => {
+    const members = '"__proto__":{"title":"evil","polluted":"yes"},"constructor":{"polluted":"yes"},"prototype":{}';
+    documents.set('./config/config', JSON.parse(`{${members},"title":"大厅"}`));
+    documents.set('./config/layouts', JSON.parse(`{${members},"lobby":{${members},"children":[{${members},"title":"a"}]}}`));
+    documents.set('./config/options', JSON.parse(`{${members},"root":{${members},"passCode":"1"}}`));
+    const store = await loadedStore();
+    expect(Object.getPrototypeOf(store.state.config)).toBe(Object.prototype);
+    expect(store.state.config.title).toBe('大厅');
+    expect(store.state.config.layouts?.lobby).toEqual({ children: [{ title: 'a' }] });
+    expect(store.state.options).toEqual({ root: { passCode: '1', systemUI: true } });
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+
   it.each(['config', 'layouts', 'options'])('counts a "%s" document that is a list as absent', async (name) => {
     documents.set(`./config/${name}`, [1, 2]);
     const store = await loadedStore();
@@ -318,6 +331,86 @@ describe('setOptions', () => {
     held[1].finish();
     await settled();
     expect(next.state).toBe('done');
+  });
+});
+
+describe('option writes around configuration reads', () => {
+  const stored = {
+    root: { passCode: '1234', spanned: false, matrix: { wsAddress: 'ws://gw', deviceId: 'd1', deviceSecret: 'secret' } },
+    clock: { zone: 'UTC' },
+  };
+  const kept = { root: { ...stored.root, systemUI: true }, clock: stored.clock };
+
+  /** Makes the reads of the documents wait until the test opens the gate. */
+  function holdReads(): () => void {
+    let open!: () => void;
+    const gate = new Promise<void>((resolve) => (open = resolve));
+    const read = vi.mocked(readJSON).getMockImplementation()!;
+    vi.mocked(readJSON).mockImplementation(async (path) => {
+      await gate;
+      return read(path);
+    });
+    return open;
+  }
+
+  beforeEach(() => documents.set('./config/options', copy(stored)));
+
+  it.each<[string, OptionPath, unknown]>([
+    ['a record', 'root', { spanned: true }],
+    ['a dotted path', 'root.spanned', true],
+    ['a list of keys', ['root', 'spanned'], true],
+  ])('before the first read, a write of %s goes on top of the stored options', async (_case, path, value) => {
+    const store = new Store();
+    await store.setOptions(path, value);
+    const expected = { ...kept, root: { ...kept.root, spanned: true } };
+    expect(documents.get('./config/options')).toEqual(expected);
+    expect(store.state.options).toEqual(expected);
+    await store.readConfiguration();
+    expect(store.state.options).toEqual(expected);
+  });
+
+  it('prepares the folders before an early write reads the stored options', async () => {
+    await new Store().setOptions('root', { spanned: true });
+    const prepared = vi.mocked(prepareFolders).mock.invocationCallOrder[0];
+    expect(vi.mocked(readJSON).mock.invocationCallOrder[0]).toBeGreaterThan(prepared);
+  });
+
+  it('keeps the later of two early writes', async () => {
+    const store = new Store();
+    await Promise.all([store.setOptions('root.passCode', '1'), store.setOptions('root.passCode', '2')]);
+    expect(store.state.options.root).toMatchObject({ passCode: '2', matrix: stored.root.matrix });
+    expect(documents.get('./config/options')).toMatchObject({ root: { passCode: '2', matrix: stored.root.matrix } });
+  });
+
+  it.each([
+    ['the first read', async () => new Store()],
+    ['a later read', loadedStore],
+  ])('a write made while %s runs is not undone by it, in memory or on disk', async (_case, makeStore) => {
+    const store = await makeStore();
+    const open = holdReads();
+    const reading = store.readConfiguration();
+    const writing = store.setOptions('root', { spanned: true });
+    open();
+    await Promise.all([reading, writing]);
+    const expected = { ...kept, root: { ...kept.root, spanned: true } };
+    expect(store.state.options).toEqual(expected);
+    expect(documents.get('./config/options')).toEqual(expected);
+    await store.readConfiguration();
+    expect(store.readOption(['root', 'spanned'])).toBe(true);
+  });
+
+  it('reads only once the writes before it have saved', async () => {
+    const store = await loadedStore();
+    const held = holdWrites();
+    const readsBefore = vi.mocked(readJSON).mock.calls.length;
+    void store.setOptions('root', { passCode: '9' });
+    const reading = outcome(store.readConfiguration());
+    await settled();
+    expect(vi.mocked(readJSON).mock.calls.length).toBe(readsBefore);
+    held[0].finish();
+    await settled();
+    expect(reading.state).toBe('done');
+    expect(vi.mocked(readJSON).mock.calls.length).toBeGreaterThan(readsBefore);
   });
 });
 

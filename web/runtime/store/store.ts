@@ -1,9 +1,11 @@
+import { withoutPrototypeNames } from '../../messaging/rpc/codec';
+import { isPrototypeName } from '../../messaging/rpc/protocol';
 import { configPath, prepareFolders, readJSON, writeJSON } from '../files';
 import { buildDefinition, buildOptions, withoutFixedLayouts, withoutOptionSchema } from './configuration';
 import { ROOT_APP_NAME } from './defaults';
 import { Observable } from './observable';
 import { applyOptions, readOption } from './options';
-import { isRecord } from './paths';
+import { isRecord, refusePrototypeNames } from './paths';
 import { SerialQueue } from './queue';
 import { initialState, type StoreState } from './state';
 import { flattenStyles } from './styles';
@@ -11,18 +13,25 @@ import type { AppDefinition, FlatStyles, JsonRecord, Layouts, OptionPath, Option
 
 export type LoadCompletion = () => Promise<void>;
 
+/** A document of the config folder; members named like prototypes are left out, whoever wrote it. */
+async function readDocument(name: string): Promise<unknown> {
+  return withoutPrototypeNames(await readJSON(configPath(name)));
+}
+
 /** The runtime's single state record, with its channels, option access and document saves. */
 export class Store extends Observable {
   readonly state: StoreState = initialState();
   #optionWrites = new SerialQueue();
   #saves = new SerialQueue();
   #loadCompletion?: LoadCompletion;
+  /** Whether the options in memory were read from the "options" document yet. */
+  #optionsRead = false;
 
-  /** Walks the apps map by the keys; nothing once a step meets a non-record. */
+  /** Walks the apps map by the keys, through own members; nothing once a step meets a non-record. */
   readDefinition(...keys: string[]): unknown {
     let value: unknown = this.state.apps;
     for (const key of keys) {
-      if (!isRecord(value)) return undefined;
+      if (!isRecord(value) || !Object.hasOwn(value, key)) return undefined;
       value = value[key];
     }
     return value;
@@ -33,11 +42,13 @@ export class Store extends Observable {
   }
 
   /**
-   * Runs after every earlier call has finished, failed or not; completes when the options are
-   * saved and fails when that save fails.
+   * Runs after every earlier call and every configuration read has finished, failed or not;
+   * completes when the options are saved and fails when that save fails. Before the first read it
+   * reads the stored options itself, so that what it saves keeps them.
    */
   setOptions(path: OptionPath, value: unknown): Promise<void> {
     return this.#optionWrites.run(async () => {
+      if (!this.#optionsRead) await this.#readStoredOptions();
       const appId = applyOptions(this.state.options, path, value);
       this.$notify(['options', `options.${appId}`]);
       await this.saveOptions();
@@ -60,12 +71,16 @@ export class Store extends Observable {
     return this.#saves.run(() => writeJSON(configPath('layouts'), document));
   }
 
+  /** A name or member named like a prototype is refused, so that no page reaches one through the globals. */
   setGlobals(name: string, value: unknown, replace = false): void {
+    refusePrototypeNames([name]);
     const { globals } = this.state;
     if (replace) {
       globals[name] = value;
     } else {
-      globals[name] = Object.assign(isRecord(globals[name]) ? globals[name] : {}, value);
+      const merged = isRecord(globals[name]) ? globals[name] : {};
+      for (const [key, member] of Object.entries(value ?? {})) if (!isPrototypeName(key)) merged[key] = member;
+      globals[name] = merged;
     }
     this.$notify(`globals.${name}`, globals[name]);
   }
@@ -101,13 +116,24 @@ export class Store extends Observable {
     };
   }
 
-  /** Reads "config", "layouts" and "options" over the defaults and replaces the configuration. */
-  async readConfiguration(): Promise<void> {
+  /**
+   * Reads "config", "layouts" and "options" over the defaults and replaces the configuration. Runs
+   * in turn with option writes: one made meanwhile is applied after it, over what it read.
+   */
+  readConfiguration(): Promise<void> {
+    return this.#optionWrites.run(async () => {
+      await prepareFolders();
+      const [config, layouts, options] = await Promise.all(
+        ['config', 'layouts', 'options'].map(readDocument),
+      );
+      this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
+    });
+  }
+
+  async #readStoredOptions(): Promise<void> {
     await prepareFolders();
-    const [config, layouts, options] = await Promise.all(
-      ['config', 'layouts', 'options'].map((name) => readJSON(configPath(name))),
-    );
-    this.#replaceConfiguration(buildDefinition(config, layouts), buildOptions(options));
+    this.state.options = buildOptions(await readDocument('options'));
+    this.#optionsRead = true;
   }
 
   #replaceConfiguration(definition: AppDefinition, options: OptionsRecord): void {
@@ -115,6 +141,7 @@ export class Store extends Observable {
     this.state.styles = Object.freeze(flattenStyles(definition.styles));
     this.state.apps = { root: { ...definition, id: 'root', name: ROOT_APP_NAME } };
     this.state.options = options;
+    this.#optionsRead = true;
     this.$notify(['config', 'styles', 'options', 'options.root']);
   }
 }

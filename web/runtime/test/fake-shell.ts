@@ -46,6 +46,7 @@ export function installShell({ reportedRoot = `${LINUX_ROOT}/`, refuse = [] }: F
 
   const marker: ShellMarker = {
     dataOrigin: 'zel-data://localhost',
+    appFilesScheme: 'zel-app',
     async invoke(operation, args) {
       requests.push([operation, args]);
       if (refuse.includes(operation)) throw new Error(`${operation} refused`);

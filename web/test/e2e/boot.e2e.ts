@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { servedPage } from './browser';
 
 const CONFIG_KEY = 'zel-container:./config/config.json';
+const LAYOUTS_KEY = 'zel-container:./config/layouts.json';
 
 const served = servedPage();
 
@@ -42,6 +43,31 @@ describe('the page in a browser', () => {
     await expect.poll(() => page.getByText(/^\d{1,2}:\d{2}$/).count()).toBe(1);
     expect(await page.evaluate(() => typeof window.__ZEL_SHELL__)).toBe('undefined');
     expect(await innerView(page)).toMatchObject({ size: [1280, 800], transform: 'scale(1)' });
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('keeps the app bar\'s actions 16 px from its right edge', async () => {
+    const { page, errors, close } = await startPage(1280, 800);
+    const icons = page.locator('[data-testid="page:@layout:root/home"] svg');
+    // The two actions, each an icon of 28 with padding 8, the last one 16 from the edge.
+    await expect.poll(async () => (await icons.last().boundingBox())?.x).toBeCloseTo(1280 - 16 - 8 - 28, 0);
+    expect((await icons.nth(-2).boundingBox())!.x).toBeCloseTo(1280 - 16 - 2 * (8 + 28 + 8) + 8, 0);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('keeps a gradient of a grid cell inside the gutter', async () => {
+    const grid = {
+      className: '@internal:Grid',
+      template: false,
+      params: { gutter: 8, size: [2, 1] },
+      children: [{ instanceId: 'g', styles: { default: { backgroundGradient: { colors: ['red', 'blue'] } } } }],
+    };
+    const { page, errors, close } = await startPage(1280, 800, { [LAYOUTS_KEY]: JSON.stringify({ home: grid }) });
+    const gradient = page.locator('[data-testid="page:@layout:root/home"] [class*="backgroundImage-linear"]');
+    // The grid's area is inset 8 at the top and left; the cell, half of its width, keeps 8 on its right and bottom.
+    await expect.poll(() => gradient.boundingBox()).toEqual({ x: 8, y: 8, width: (1280 - 8) / 2 - 8, height: 800 - 8 - 8 });
     expect(errors).toEqual([]);
     await close();
   });

@@ -4,7 +4,7 @@ import { stat } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { extname, join, normalize, resolve } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContextOptions, type Page } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 
 const distFolder = resolve(import.meta.dirname, '../../dist');
@@ -67,7 +67,8 @@ export async function listen(server: Server): Promise<PageServer> {
   };
 }
 
-export async function launchBrowser(): Promise<Browser> {
+/** Debian's Chromium, with further command-line switches when given (a fake camera, ...). */
+export async function launchBrowser(switches: string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: [
@@ -78,13 +79,14 @@ export async function launchBrowser(): Promise<Browser> {
       '--disable-sync',
       '--disable-quic',
       '--no-first-run',
+      ...switches,
     ],
   });
 }
 
-/** A fresh page of the given size whose console errors are collected. */
-export async function openPage(browser: Browser, width = 1280, height = 800) {
-  const context = await browser.newContext({ viewport: { width, height } });
+/** A fresh page of the given size whose console errors are collected; `options` add to its context's (permissions, ...). */
+export async function openPage(browser: Browser, width = 1280, height = 800, options: BrowserContextOptions = {}) {
+  const context = await browser.newContext({ ...options, viewport: { width, height } });
   const page: Page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));

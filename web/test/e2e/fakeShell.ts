@@ -39,6 +39,7 @@ export function installFakeShell(files: Record<string, string>): void {
     fakeShell: record,
     __ZEL_SHELL__: {
       dataOrigin: location.origin,
+      appFilesScheme: 'zel-app',
       async invoke(operation: string, args?: Record<string, unknown>) {
         record.calls.push([operation, args]);
         return answers[operation]?.(args ?? {}) ?? null;

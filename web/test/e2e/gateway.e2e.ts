@@ -4,7 +4,7 @@ import type { Frame, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { WebSocketServer } from 'ws';
 import { TestGateway } from '../../../tests/gateway/gateway';
-import { BROKER_URL, startBroker } from '../../messaging/mqtt/testBroker';
+import { startBroker, type Broker } from '../../../tests/mqtt/broker.mjs';
 import { servedPage } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
@@ -13,12 +13,10 @@ import { BOARD_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from
 const STORAGE = 'zel-container:';
 const OPTIONS_KEY = `${STORAGE}./config/options.json`;
 const CONFIG_KEY = `${STORAGE}./config/config.json`;
-// Unique per run: other test runs may share the broker.
 const DEVICE = { deviceId: `E2E-${process.pid}`, deviceSecret: 'e2e-secret-81' };
 const TOKEN = 'e2e-token-33';
 const FIRST_DEVICE_TOKEN = 'e2e-device-token-1';
 const DEVICE_TOKEN = 'e2e-device-token-2';
-const AUTHORIZATION = { matrixId: 'matrix/c-e2e', matrixToken: TOKEN, mqttAddress: BROKER_URL, deviceToken: FIRST_DEVICE_TOKEN, site: 'hall' };
 // Longer than the reconnection delay, so that a reconnection would be seen.
 const BEYOND_RECONNECTION_MS = 7000;
 const WAIT = { timeout: 15_000 };
@@ -27,7 +25,7 @@ const WAIT = { timeout: 15_000 };
 declare const harness: Harness;
 
 let harnessPath = '';
-let stopBroker: () => Promise<void>;
+let broker: Broker;
 const cleanups: (() => Promise<unknown>)[] = [];
 
 const served = servedPage(async () => {
@@ -37,7 +35,7 @@ const served = servedPage(async () => {
 });
 
 beforeAll(async () => {
-  stopBroker = await startBroker();
+  broker = await startBroker();
 });
 
 afterEach(async () => {
@@ -45,11 +43,13 @@ afterEach(async () => {
 });
 
 afterAll(async () => {
-  await stopBroker?.();
+  await broker?.stop();
 });
 
+const authorization = () => ({ matrixId: 'matrix/c-e2e', matrixToken: TOKEN, mqttAddress: broker.wsUrl, deviceToken: FIRST_DEVICE_TOKEN, site: 'hall' });
+
 async function startGateway(): Promise<TestGateway> {
-  const testGateway = await TestGateway.start(WebSocketServer, { device: DEVICE, authorization: AUTHORIZATION, deviceToken: DEVICE_TOKEN });
+  const testGateway = await TestGateway.start(WebSocketServer, { device: DEVICE, authorization: authorization(), deviceToken: DEVICE_TOKEN });
   cleanups.push(() => testGateway.stop());
   return testGateway;
 }
@@ -76,7 +76,7 @@ async function openLinked() {
 }
 
 async function connectPeer(): Promise<MqttClient> {
-  const peer = await mqtt.connectAsync(BROKER_URL, { reconnectPeriod: 0 });
+  const peer = await mqtt.connectAsync(broker.wsUrl, { reconnectPeriod: 0 });
   cleanups.push(() => peer.endAsync(true));
   return peer;
 }

@@ -29,6 +29,19 @@ function showToast(page: Page, title: string, options: Record<string, unknown> =
   return page.evaluate(([text, rest]) => (window as unknown as { harness: Harness }).harness.showToast!(text as string, rest as object), [title, options]);
 }
 
+/** The contrast ratio of two opaque CSS colours "rgb(r, g, b)", from 1 to 21. */
+function contrast(first: string, second: string): number {
+  const luminance = (colour: string) => {
+    const [r, g, b] = colour.match(/[\d.]+/g)!.slice(0, 3).map((channel) => {
+      const value = Number(channel) / 255;
+      return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [lighter, darker] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
 const whiteBox = { className: '@internal:Box', styles: { default: { backgroundColor: 'white' } } };
 
 describe('dialogs', () => {
@@ -65,6 +78,18 @@ describe('dialogs', () => {
   });
 });
 
+describe('a dialog with a node that fails to draw', () => {
+  it('draws its other nodes, and the screens below stay', async () => {
+    const { page, close } = await startHarness();
+    const failing = { styles: { default: { backgroundGradient: { colors: 'red' } } } };
+    const content = { className: '@internal:Flex', children: [failing, { className: '@internal:PlaceHolder', title: '对话框内容' }] };
+    const id = await openDialog(page, { content, width: 300, height: 200 });
+    await page.locator(`[data-testid="dialog:@dialog:${id}"]`).getByText('对话框内容', { exact: true }).waitFor();
+    expect(await page.locator('[data-testid="page:@layout:root/home"]').getByText('新容器', { exact: true }).count()).toBe(1);
+    await close();
+  });
+});
+
 describe('toasts', () => {
   it('show title and message 30% down the interface, coloured by status', async () => {
     const { page, errors, close } = await startHarness();
@@ -93,6 +118,19 @@ describe('toasts', () => {
     });
     expect([success, gray]).toEqual(expected);
     expect(errors).toEqual([]);
+    await close();
+  });
+
+  it.each(['success', 'error', 'warning', 'other'])('with status %s show title and message in one colour that reads on the background', async (status) => {
+    const { page, close } = await startHarness();
+    await showToast(page, '标题', { message: '消息', status, duration: 5000 });
+    const toast = page.locator('div[role="status"]').filter({ hasText: '标题' });
+    await toast.waitFor();
+    const colourOf = (text: string) => toast.getByText(text, { exact: true }).evaluate((element) => getComputedStyle(element).color);
+    const background = await toast.evaluate((element) => getComputedStyle(element).backgroundColor);
+    const [title, message] = [await colourOf('标题'), await colourOf('消息')];
+    expect(message).toBe(title);
+    expect(contrast(title, background)).toBeGreaterThanOrEqual(4.5);
     await close();
   });
 

@@ -6,8 +6,8 @@ import { build } from 'vite';
 
 const webFolder = resolve(import.meta.dirname, '../..');
 
-/** Gives the folder to serve and the harness page's path in it. */
-export async function buildHarness(): Promise<{ folder: string; path: string }> {
+/** Gives the folder to serve and the harness page's path in it; `entry` builds another test page of test/e2e. */
+export async function buildHarness(entry = 'harness'): Promise<{ folder: string; path: string }> {
   const folder = await mkdtemp(join(tmpdir(), 'zel-harness-'));
   await build({
     root: webFolder,
@@ -17,10 +17,10 @@ export async function buildHarness(): Promise<{ folder: string; path: string }> 
       outDir: folder,
       emptyOutDir: true,
       manifest: false,
-      rollupOptions: { input: { main: join(webFolder, 'test/e2e/harness/index.html') } },
+      rollupOptions: { input: { main: join(webFolder, `test/e2e/${entry}/index.html`) } },
     },
   });
   // The page finds its assets (the hosted-page library) beside itself.
-  await cp(join(folder, 'assets'), join(folder, 'test/e2e/harness/assets'), { recursive: true });
-  return { folder, path: '/test/e2e/harness/index.html' };
+  await cp(join(folder, 'assets'), join(folder, `test/e2e/${entry}/assets`), { recursive: true });
+  return { folder, path: `/test/e2e/${entry}/index.html` };
 }

@@ -112,6 +112,22 @@ describe('a hosted page with the "plim" library', () => {
     await close();
   });
 
+  it('settles calls either way whose bytes are not Base64 with "Parse error"', async () => {
+    const { hosted, errors, close } = await openHost();
+    const outcomes = await inFrame(hosted, `
+      await plim.whenReady();
+      const outcome = (promise) => promise.then((value) => ({ value }), (failure) => ({ code: failure.code, message: failure.message }));
+      return [
+        await outcome(plim.Test.echo('@buf:*')),
+        await outcome(plim.Test.malformed()),
+        await plim.Test.callBack(() => '@buf:*'),
+      ];`);
+    const parseError = { code: -32700, message: 'Parse error' };
+    expect(outcomes).toEqual([parseError, parseError, parseError]);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
   it('is the only frame the host hears: another frame posting the same messages is ignored', async () => {
     const { page, hosted, other, close } = await openHost();
     await inFrame(other, `

@@ -51,6 +51,22 @@ describe('the page inside the shell', () => {
     await close();
   });
 
+  it('spans the window at start, with no frame first, when the stored options say so', async () => {
+    const { page, errors, close } = await startInShell({ options: { root: { spanned: true } } });
+    await expect.poll(() => windowCalls(page)).toContain('set-resizable {"value":false}');
+    expect(await windowCalls(page)).toEqual([
+      'is-full-screen {}',
+      'available-monitors {}',
+      'scale-factor {}',
+      'set-size {"width":3839,"height":1079}',
+      'set-position {"x":0,"y":0}',
+      'set-decorations {"value":false}',
+      'set-resizable {"value":false}',
+    ]);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
   it('slides a screen in on "zel:navigate" and, on "zel:back", out again before dropping it', async () => {
     const { page, errors, close } = await startInShell();
     // Frames come late on a busy machine, so only the ends of each slide are certain to be seen.

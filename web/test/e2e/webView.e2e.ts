@@ -3,7 +3,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { servedPage } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
-import { APP_ID, serveFixtures, type FixtureServer } from './webview/fixtures';
+import { APP_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
 
 // The root view with the remote app "demo" served from another origin: its components are hosted pages
 // in web views, its services run in hidden frames. The pages load the built page library.
@@ -139,6 +139,36 @@ describe('a web view', () => {
   });
 });
 
+describe('a hosted page reloaded in its frame', () => {
+  it('keeps only what its current document registered', async () => {
+    const path = pagePath('components', 'page');
+    const { page, errors, close } = await startHarness({ home: { children: [component('page', { styles: filling })] } });
+    // Each document observes a global of its own and listens with a function of its own.
+    const register = (load: number) => `plim.observe("clock${load}"); plim.bus("demo").on("ring", function () { seen.busCalls++; return ${load}; });`;
+    const loads = 4;
+    for (let load = 1; load <= loads; load++) {
+      if (load > 1) await frameAt(page, path)!.evaluate('window.replaced = true; setTimeout(() => location.reload())');
+      await expect.poll(() => seenBy(page, path, 'window.replaced'), { timeout: 10_000 }).toBe(false);
+      const frame = await readyFrame(page, `${fixtures.origin}${path}`);
+      await inFrame(frame, register(load));
+      await expect.poll(() => seenBy(page, path, 'seen.globals.length'), { timeout: 10_000 }).toBe(1);
+    }
+    await page.evaluate((count) => {
+      const { store } = (window as unknown as { harness: Harness }).harness;
+      for (let load = 1; load <= count; load++) store.setGlobals(`clock${load}`, { hour: load });
+    }, loads);
+    await inFrame(frameAt(page, path)!, 'plim.bus("demo").emit("ring");');
+    await expect.poll(() => seenBy(page, path, 'seen.globals.length'), { timeout: 10_000 }).toBeGreaterThanOrEqual(2);
+    await expect.poll(() => seenBy(page, path, 'seen.busCalls'), { timeout: 10_000 }).toBeGreaterThanOrEqual(1);
+    // Long enough for the updates and calls of registrations left by earlier documents to arrive.
+    await page.waitForTimeout(500);
+    expect(await seenBy(page, path, 'seen.globals')).toEqual([[`clock${loads}`, null], [`clock${loads}`, { hour: loads }]]);
+    expect(await seenBy(page, path, '[seen.functionCalls, seen.busCalls]')).toEqual([1, 1]);
+    expect(errors).toEqual([]);
+    await close();
+  });
+});
+
 describe('a browser', () => {
   it('shows a spinner over an empty frame while it has no address', async () => {
     const { page, errors, close } = await startHarness({ home: { children: [{ className: '@internal:Browser', styles: filling }] } });
@@ -187,6 +217,14 @@ describe('services', () => {
     await page.locator(`iframe[src^="${fixtures.origin}${clock}"]`).dispatchEvent('error');
     await expect.poll(() => fixtures.hits(clock), { timeout: 10_000 }).toBe(2);
     await expect.poll(() => seenBy(page, clock, 'seen.started'), { timeout: 10_000 }).toBeGreaterThanOrEqual(1);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  it('load a page that never pings again and again, as a page that failed to load shows in a browser', async () => {
+    const mute = pagePath('services', 'mute');
+    const { errors, close } = await startHarness({ home: {}, services: { [`@service:${APP_ID}/mute`]: { enabled: true } } });
+    await expect.poll(() => fixtures.hits(mute), { timeout: 30_000, interval: 500 }).toBeGreaterThanOrEqual(3);
     expect(errors).toEqual([]);
     await close();
   });

@@ -28,6 +28,7 @@ export function installWindowShell(state: WindowShellState = {}) {
   };
   const marker: ShellMarker = {
     dataOrigin: 'zel-data://localhost',
+    appFilesScheme: 'zel-app',
     async invoke(operation, args) {
       const entry = args && Object.keys(args).length > 0 ? `${operation} ${JSON.stringify(args)}` : operation;
       log.push(`call ${entry}`);

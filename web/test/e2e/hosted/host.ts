@@ -12,6 +12,13 @@ rpc.on('Test.echo', (value: unknown) => {
   return `echo:${value}`;
 });
 rpc.on('log', (...values: unknown[]) => void state.calls.push(['log', ...values]));
+rpc.on('Test.malformed', () => '@buf:*');
+rpc.on('Test.callBack', (fn: () => Promise<unknown>) =>
+  fn().then(
+    (value) => ({ value }),
+    (failure: { code: number; message: string }) => ({ code: failure.code, message: failure.message }),
+  ),
+);
 
 function frame(id: string, url: string): HTMLIFrameElement {
   const element = document.createElement('iframe');

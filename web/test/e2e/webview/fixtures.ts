@@ -17,7 +17,7 @@ export const BOARD_ID = 'board';
 
 const appConfig = {
   name: 'Demo',
-  services: { clock: { name: '时钟' }, off: { name: '关闭的服务' }, unlisted: { name: '未配置的服务' } },
+  services: { clock: { name: '时钟' }, mute: { name: '无声的服务' }, off: { name: '关闭的服务' }, unlisted: { name: '未配置的服务' } },
 };
 
 interface Fixture {
@@ -41,6 +41,7 @@ const fixtures: Record<string, Fixture> = {
   [`/${APP_ID}/components/page/`]: html('page.html'),
   [`/${APP_ID}/components/slow/`]: html('page.html', 4000),
   [`/${APP_ID}/services/clock/`]: html('page.html'),
+  [`/${APP_ID}/services/mute/`]: html('silent.html'),
   [`/${APP_ID}/services/off/`]: html('page.html'),
   [`/${APP_ID}/services/unlisted/`]: html('page.html'),
   [`/${BOARD_ID}/config.json`]: boardFile('config.json', 'application/json'),

@@ -1,0 +1,44 @@
+import { BrowserCodeReader, BrowserMultiFormatReader, type IScannerControls } from '@zxing/browser';
+
+export interface ScanEvents {
+  /** True once the camera is being started, false when it cannot be had. */
+  onCamera(available: boolean): void;
+  onText(text: string): void;
+}
+
+// A code in view is read again half a second later; a frame without one is followed by the next at once.
+const READER_OPTIONS = { delayBetweenScanSuccess: 500, delayBetweenScanAttempts: 0 };
+
+/**
+ * Reads codes of every supported kind from the first camera into the video element until the
+ * returned function is called. Without a camera nothing happens; a refused or busy camera is reported.
+ */
+export function scanFirstCamera(video: HTMLVideoElement, events: ScanEvents): () => void {
+  let stopped = false;
+  let controls: IScannerControls | undefined;
+  const start = async () => {
+    const [camera] = await BrowserCodeReader.listVideoInputDevices();
+    if (!camera || stopped) return;
+    events.onCamera(true);
+    const reader = new BrowserMultiFormatReader(undefined, READER_OPTIONS);
+    // Before access is granted a browser may list the camera without its id.
+    const started = await reader.decodeFromVideoDevice(camera.deviceId || undefined, video, (result) => {
+      if (result && !stopped) events.onText(result.getText());
+    });
+    if (stopped) started.stop();
+    else controls = started;
+  };
+  start().catch(() => {
+    if (!stopped) events.onCamera(false);
+  });
+  return () => {
+    stopped = true;
+    controls?.stop();
+  };
+}
+
+/** Stops every track the video element shows, which turns the camera off. */
+export function releaseVideo(video: HTMLVideoElement): void {
+  const stream = video.srcObject;
+  if (stream instanceof MediaStream) for (const track of stream.getTracks()) track.stop();
+}
