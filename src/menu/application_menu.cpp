@@ -31,7 +31,7 @@ void handle_menu_item(platform::Window& window, std::string_view id, std::ostrea
   if (id == "settings") {
     bridge::emit(window, "zel:navigate", {{"uri", "@layout:root/settings"}});
   } else if (id == "reload") {
-    window.run_script("window.location.reload()");
+    window.reload();
   } else if (id == "toggle_menu") {
     window.set_menu_bar_visible(!window.is_menu_bar_visible());
   } else if (id == "toggle_span") {

@@ -71,9 +71,10 @@ TEST_F(MenuItems, SettingsAsksThePageToNavigate) {
             json({{"kind", "event"}, {"event", "zel:navigate"}, {"payload", {{"uri", "@layout:root/settings"}}}}));
 }
 
-TEST_F(MenuItems, ReloadRunsTheReloadScript) {
+TEST_F(MenuItems, ReloadReloadsThroughTheWindowWithoutAskingThePage) {
   activate("reload");
-  EXPECT_EQ(window_.scripts, std::vector<std::string>{"window.location.reload()"});
+  EXPECT_EQ(window_.reloads, 1);
+  EXPECT_TRUE(window_.scripts.empty());
 }
 
 TEST_F(MenuItems, ToggleMenuHidesThenShowsTheBar) {
