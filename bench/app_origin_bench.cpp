@@ -27,7 +27,7 @@ void serve_app_request(benchmark::State& state) {
   const std::string url = std::string(app_origin) + std::string(asset.key);
   for (auto _ : state) {
     auto response = zel::assets::serve_app_request(zel::assets::embedded_page(), url, app_origin);
-    if (response.body.size() != asset.size) state.SkipWithError("wrong body");
+    if (response.body_length() != asset.size) state.SkipWithError("wrong body");
     benchmark::DoNotOptimize(response);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * asset.size));

@@ -1,6 +1,7 @@
 // Reads a 200 MiB file through the data-file origin in consecutive 400 KiB ranges, as media
-// playback asks for it, against `dd bs=409600` over the same file. The two alternate for a number
-// of rounds; the file is read once beforehand, so both run with the page cache warm.
+// playback asks for it, against `dd bs=409600` over the same file. Each body is read from its file
+// span in 400 KiB reads, and again in the 8 KiB reads the web view makes. The runs alternate for a
+// number of rounds; the file is read once beforehand, so all run with the page cache warm.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,22 +54,39 @@ void write_file(const fs::path& path) {
   }
 }
 
-// Seconds to read the whole file range by range through serve_data_file.
-double read_through_origin(const fs::path& root, const fs::path& file) {
+// Reads the body as the web view does, `chunk` bytes at a time; the bytes read.
+std::uint64_t read_body(zel::platform::Response& response, std::vector<char>& buffer, std::size_t chunk) {
+  auto& span = std::get<zel::platform::FileSpan>(response.body);
+  std::uint64_t total = 0;
+  for (;;) {
+    const auto count = span.read(std::span(buffer).first(chunk));
+    if (!count) {
+      std::fprintf(stderr, "read failed: errno %d\n", count.error());
+      std::exit(1);
+    }
+    if (*count == 0) return total;
+    total += *count;
+  }
+}
+
+// Seconds to read the whole file range by range through serve_data_file, the bodies `chunk` bytes
+// at a time.
+double read_through_origin(const fs::path& root, const fs::path& file, std::size_t chunk) {
   const zel::files::PathScope scope(root);
   zel::platform::Request request{.url = std::string(data_origin) + "/" + percent_encode(file.string()),
                                  .method = "GET",
                                  .headers = {{"Range", ""}}};
+  std::vector<char> buffer(range_length);
   std::uint64_t total = 0;
   const auto start = Clock::now();
   for (std::uint64_t at = 0; at < file_size; at += range_length) {
     request.headers[0].second = "bytes=" + std::to_string(at) + "-" + std::to_string(at + range_length - 1);
-    const auto response = zel::datafiles::serve_data_file(scope, request, data_origin, app_origin);
+    auto response = zel::datafiles::serve_data_file(scope, request, data_origin, app_origin);
     if (response.status != 206) {
       std::fprintf(stderr, "unexpected status %d at %llu\n", response.status, static_cast<unsigned long long>(at));
       std::exit(1);
     }
-    total += response.body.size();
+    total += read_body(response, buffer, chunk);
   }
   const std::chrono::duration<double> took = Clock::now() - start;
   if (total != file_size) {
@@ -122,20 +141,26 @@ int main(int argc, char** argv) {
   const fs::path file = root / "video sample.bin";  // a space, so the URL carries an escape
   write_file(file);
   read_with_dd(file);  // warms the page cache
-  read_through_origin(root, file);
+  read_through_origin(root, file, range_length);
 
+  constexpr std::size_t web_view_chunk = 8192;
   const double megabytes = static_cast<double>(file_size) / 1e6;
-  std::vector<double> ours, dd;
+  std::vector<double> whole_reads, web_view_reads, dd;
   for (int round = 1; round <= rounds; ++round) {
-    ours.push_back(megabytes / read_through_origin(root, file));
+    whole_reads.push_back(megabytes / read_through_origin(root, file, range_length));
+    web_view_reads.push_back(megabytes / read_through_origin(root, file, web_view_chunk));
     dd.push_back(megabytes / read_with_dd(file));
-    std::printf("round %d: serve_data_file %.0f MB/s, dd %.0f MB/s\n", round, ours.back(), dd.back());
+    std::printf("round %d: serve_data_file %.0f MB/s (8 KiB reads %.0f MB/s), dd %.0f MB/s\n", round,
+                whole_reads.back(), web_view_reads.back(), dd.back());
   }
   fs::remove_all(root);
 
-  const double ours_median = median(ours), dd_median = median(dd);
-  std::printf("\n%llu MiB in %llu-byte ranges, %d rounds each, alternating, page cache warm for both\n",
+  const double dd_median = median(dd);
+  std::printf("\n%llu MiB in %llu-byte ranges, %d rounds each, alternating, page cache warm for all\n",
               static_cast<unsigned long long>(file_size >> 20), static_cast<unsigned long long>(range_length), rounds);
-  std::printf("median serve_data_file %.0f MB/s, dd %.0f MB/s, ratio %.3f (target >= 0.8)\n", ours_median,
-              dd_median, ours_median / dd_median);
+  for (const auto& [name, figures] : {std::pair{"400 KiB reads", &whole_reads}, {"8 KiB reads", &web_view_reads}}) {
+    const double ours = median(*figures);
+    std::printf("median serve_data_file, bodies in %s: %.0f MB/s, dd %.0f MB/s, ratio %.3f (target >= 0.8)\n", name,
+                ours, dd_median, ours / dd_median);
+  }
 }

@@ -13,7 +13,6 @@
 #include "assets/url.hpp"
 #include "datafiles/data_origin.hpp"
 #include "files/path_scope.hpp"
-#include "files/readable_file.hpp"
 #include "os/open_beneath.hpp"
 
 namespace zel::appfiles {
@@ -87,9 +86,9 @@ platform::Response serve_app_file(const std::filesystem::path& config_folder, co
   if (!place) return status_only(403);
   const int fd = open_file(*place);
   if (fd < 0 && (errno == EXDEV || errno == ELOOP)) return status_only(403);
-  const auto file = files::ReadableFile::from_descriptor(fd);
+  auto file = datafiles::DataFile::from_descriptor(fd);
   if (!file) return status_only(404);
-  return datafiles::serve_file(*file, place->relative, request, {});
+  return datafiles::serve_file(std::move(*file), place->relative, request, {});
 }
 
 }  // namespace zel::appfiles

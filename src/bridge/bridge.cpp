@@ -22,12 +22,13 @@ Bridge::Bridge(FileOperations files, CommandHandler commands, unsigned worker_th
 void Bridge::handle(platform::Window& window, std::string_view message) {
   auto request = parse_request(message);
   if (!request) {
-    std::cerr << "zel-container: dropped a bridge message without a request id\n";
+    const Refusal& refusal = request.error();
+    if (refusal.id) return window.send_to_page(reply_message(*refusal.id, std::unexpected(refusal.reason)));
+    std::cerr << "zel-container: dropped a bridge message without a readable request id (" << refusal.reason << ")\n";
     return;
   }
   const auto answer = [&](const OperationResult& result) { window.send_to_page(reply_message(request->id, result)); };
   const std::string& operation = request->operation;
-  if (operation.empty()) return answer(std::unexpected("malformed bridge request"));
   if (FileOperations::handles(operation) || ArchiveOperations::handles(operation)) {
     return run_on_worker(window, std::move(*request));
   }

@@ -1,5 +1,7 @@
 #include "bridge/protocol.hpp"
 
+#include "bridge/message_text.hpp"
+
 namespace zel::bridge {
 namespace {
 
@@ -14,17 +16,36 @@ const json* find(const json& args, const char* name) {
 
 }  // namespace
 
-std::optional<Request> parse_request(std::string_view message) {
-  json parsed = json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("id")) return std::nullopt;
-  Request request{.id = parsed["id"], .operation = {}, .args = json::object()};
-  const json& operation = parsed["op"];
-  const json args = parsed.contains("args") ? parsed["args"] : json::object();
-  if (operation.is_string() && args.is_object()) {
-    request.operation = operation.get<std::string>();
-    request.args = args;
+std::expected<Request, Refusal> parse_request(std::string_view message) {
+  const RepairedText repaired = repair_message_text(message);
+  bool too_deep = false;
+  // The parser itself does not recurse; containers past the limit are dropped before anything
+  // that does (copies, dumps) sees them.
+  const auto drop_deep = [&](int depth, json::parse_event_t event, const json&) {
+    const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (opens && depth >= max_message_depth) too_deep = true;
+    return !(opens && depth >= max_message_depth);
+  };
+  json parsed = json::parse(repaired.text, drop_deep, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("id")) {
+    return std::unexpected(Refusal{std::nullopt, "not a bridge request"});
   }
-  return request;
+  json& id = parsed["id"];
+  if (too_deep) {
+    std::optional<json> readable_id;
+    if (id.is_primitive()) readable_id = std::move(id);
+    return std::unexpected(Refusal{std::move(readable_id), "bridge message nested deeper than " +
+                                                               std::to_string(max_message_depth) + " levels"});
+  }
+  if (repaired.number_out_of_range) {
+    return std::unexpected(Refusal{std::move(id), "bridge message holds a number out of range"});
+  }
+  const json& operation = parsed["op"];
+  json args = parsed.contains("args") ? std::move(parsed["args"]) : json::object();
+  if (!operation.is_string() || !args.is_object()) {
+    return std::unexpected(Refusal{std::move(id), "malformed bridge request"});
+  }
+  return Request{.id = std::move(id), .operation = operation.get<std::string>(), .args = std::move(args)};
 }
 
 std::string to_text(const json& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,19 @@ struct Request {
   json args;
 };
 
-/// @brief The request in a bridge message, or nothing when the message carries no id to answer.
-/// A missing operation or arguments that are not a record leave `operation` empty.
-[[nodiscard]] std::optional<Request> parse_request(std::string_view message);
+/// @brief Why a message cannot be carried out, with the id to answer under when one can be read.
+struct Refusal {
+  std::optional<json> id;
+  std::string reason;
+};
+
+/// @brief Containers nested deeper than this refuse the message; the page's own nest a few levels.
+inline constexpr int max_message_depth = 32;
+
+/// @brief The request in a bridge message. Text that is not UTF-8 and lone surrogates are read as
+/// U+FFFD; a missing operation, arguments that are not a record, numbers beyond the range of a
+/// double and nesting deeper than `max_message_depth` are refused.
+[[nodiscard]] std::expected<Request, Refusal> parse_request(std::string_view message);
 
 [[nodiscard]] std::string reply_message(const json& id, const OperationResult& result);
 [[nodiscard]] std::string event_message(std::string_view event, const json& payload);

@@ -1,6 +1,7 @@
 #include "bridge/window_operations.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -44,6 +45,35 @@ Operation with_pair(void (platform::Window::*set)(int, int), const char* first, 
   };
 }
 
+// The web process dies backing a window larger than the screen can hold, so the page's size is kept
+// within the box around all monitors (a spanned window covers all of them).
+std::pair<int, int> fitting_size(const platform::Window& window, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const auto monitors = window.monitors();
+  if (monitors.empty()) return {width, height};
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (const auto& monitor : monitors) {
+    left = std::min(left, monitor.x);
+    top = std::min(top, monitor.y);
+    right = std::max(right, monitor.x + monitor.width);
+    bottom = std::max(bottom, monitor.y + monitor.height);
+  }
+  const double scale = std::max(window.scale_factor(), 1.0);
+  return {std::clamp(width, 1, static_cast<int>((right - left) / scale)),
+          std::clamp(height, 1, static_cast<int>((bottom - top) / scale))};
+}
+
+OperationResult set_size(platform::Window& window, const json& args) {
+  const auto width = number_argument(args, "width");
+  if (!width) return std::unexpected(width.error());
+  const auto height = number_argument(args, "height");
+  if (!height) return std::unexpected(height.error());
+  const auto [fitting_width, fitting_height] = fitting_size(window, to_pixels(*width), to_pixels(*height));
+  window.set_size(fitting_width, fitting_height);
+  return nullptr;
+}
+
 OperationResult open_url(platform::Window& window, const json& args) {
   const auto url = string_argument(args, "url");
   if (!url) return std::unexpected(url.error());
@@ -58,7 +88,7 @@ const std::map<std::string, Operation, std::less<>>& operations() {
       {"set-full-screen", with_flag(&platform::Window::set_full_screen)},
       {"set-decorations", with_flag(&platform::Window::set_decorations)},
       {"set-resizable", with_flag(&platform::Window::set_resizable)},
-      {"set-size", with_pair(&platform::Window::set_size, "width", "height")},
+      {"set-size", set_size},
       {"set-position", with_pair(&platform::Window::set_position, "x", "y")},
       {"center", [](platform::Window& w, const json&) -> OperationResult { w.center(); return nullptr; }},
       {"scale-factor", [](platform::Window& w, const json&) -> OperationResult { return w.scale_factor(); }},

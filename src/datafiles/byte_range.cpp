@@ -1,5 +1,7 @@
 #include "datafiles/byte_range.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -11,6 +13,13 @@ std::string_view trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
+}
+
+// Range units are case-insensitive tokens.
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::ranges::equal(text.substr(0, prefix.size()), prefix,
+                            [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
 }
 
 std::optional<std::uint64_t> parse_number(std::string_view text) {
@@ -47,7 +56,7 @@ std::expected<std::vector<ByteRange>, RangeError> parse_byte_ranges(std::string_
   std::vector<ByteRange> ranges;
   if (header.empty()) return ranges;
   constexpr std::string_view prefix = "bytes=";
-  if (!header.starts_with(prefix)) return std::unexpected(RangeError::invalid);
+  if (!starts_with_ignoring_case(header, prefix)) return std::unexpected(RangeError::invalid);
   header.remove_prefix(prefix.size());
   bool dropped = false;
   for (;;) {

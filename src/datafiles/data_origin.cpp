@@ -5,6 +5,7 @@
 #include "assets/content_type.hpp"
 #include "assets/url.hpp"
 #include "datafiles/byte_range.hpp"
+#include "datafiles/data_file.hpp"
 
 namespace zel::datafiles {
 namespace {
@@ -23,13 +24,14 @@ platform::Response status_only(int status, std::string_view app_origin) {
   return {.status = status, .headers = {{"Access-Control-Allow-Origin", std::string(app_origin)}}, .body = {}};
 }
 
-platform::Response serve_whole(const files::ReadableFile& file, const std::string& shown_path,
-                               std::string_view app_origin) {
-  auto bytes = file.read(0, file.size());
-  if (!bytes) return status_only(404, app_origin);
+// The body streams from the file as the page reads it; the type comes from its first bytes.
+platform::Response serve_whole(DataFile file, const std::string& shown_path, std::string_view app_origin) {
+  const auto head = file.head(sniff_length);
+  if (!head) return status_only(404, app_origin);
   auto response = status_only(200, app_origin);
-  response.headers.emplace_back("Content-Type", assets::content_type(*bytes, shown_path));
-  response.body = std::move(*bytes);
+  response.headers.emplace_back("Content-Type", assets::content_type(*head, shown_path));
+  const std::uint64_t size = file.size();
+  response.body = std::move(file).into_span(0, size);
   return response;
 }
 
@@ -38,8 +40,8 @@ ByteRange capped(ByteRange range, std::uint64_t size) {
   return range;
 }
 
-platform::Response serve_range(const files::ReadableFile& file, const std::string& shown_path,
-                               std::string_view header, std::string_view app_origin) {
+platform::Response serve_range(DataFile file, const std::string& shown_path, std::string_view header,
+                               std::string_view app_origin) {
   const std::uint64_t size = file.size();
 
   std::string value(header);
@@ -49,6 +51,8 @@ platform::Response serve_range(const files::ReadableFile& file, const std::strin
   if (ranges->empty()) return status_only(200, app_origin);
 
   const ByteRange range = capped(ranges->front(), size);
+  const auto head = file.head(range.start == 0 ? std::min<std::uint64_t>(range.length, sniff_length) : sniff_length);
+  if (!head) return status_only(422, app_origin);
   auto response = status_only(206, app_origin);
   response.headers.insert(response.headers.end(),
                           {{"Connection", "Keep-Alive"},
@@ -56,14 +60,9 @@ platform::Response serve_range(const files::ReadableFile& file, const std::strin
                            {"Content-Length", std::to_string(range.length)},
                            {"Content-Range", "bytes " + std::to_string(range.start) + "-" +
                                                  std::to_string(range.start + range.length - 1) + "/" +
-                                                 std::to_string(size)}});
-  auto bytes = file.read(range.start, range.length);
-  if (!bytes) return status_only(422, app_origin);
-  auto head = range.start == 0 ? std::optional<std::string>(bytes->substr(0, sniff_length))
-                               : file.read(0, std::min<std::uint64_t>(size, sniff_length));
-  if (!head) return status_only(422, app_origin);
-  response.headers.emplace_back("Content-Type", assets::content_type(*head, shown_path));
-  response.body = std::move(*bytes);
+                                                 std::to_string(size)},
+                           {"Content-Type", assets::content_type(*head, shown_path)}});
+  response.body = std::move(file).into_span(range.start, range.length);
   return response;
 }
 
@@ -72,16 +71,16 @@ platform::Response serve_range(const files::ReadableFile& file, const std::strin
 platform::Response serve_data_file(const files::PathScope& scope, const platform::Request& request,
                                    std::string_view data_origin, std::string_view app_origin) {
   const std::string shown_path = requested_path(request.url, data_origin);
-  const auto file = files::ReadableFile::open(scope, shown_path);
-  if (!file && file.error() == files::OpenError::refused) return {.status = 403, .headers = {}, .body = {}};
+  auto file = DataFile::open(scope.root(), shown_path);
+  if (!file && file.error() == OpenError::refused) return {.status = 403, .headers = {}, .body = {}};
   if (!file) return status_only(404, app_origin);
-  return serve_file(*file, shown_path, request, app_origin);
+  return serve_file(std::move(*file), shown_path, request, app_origin);
 }
 
-platform::Response serve_file(const files::ReadableFile& file, const std::string& shown_path,
-                              const platform::Request& request, std::string_view allowed_origin) {
-  if (const auto range = request.header("range")) return serve_range(file, shown_path, *range, allowed_origin);
-  return serve_whole(file, shown_path, allowed_origin);
+platform::Response serve_file(DataFile file, const std::string& shown_path, const platform::Request& request,
+                              std::string_view allowed_origin) {
+  if (const auto range = request.header("range")) return serve_range(std::move(file), shown_path, *range, allowed_origin);
+  return serve_whole(std::move(file), shown_path, allowed_origin);
 }
 
 }  // namespace zel::datafiles

@@ -17,7 +17,7 @@ platform::MenuBar application_menu() {
       {"Edit",
        {StandardItem{StandardAction::undo, "_Undo", "Ctrl+Z"}, StandardItem{StandardAction::redo, "_Redo", "Ctrl+Y"},
         Separator{}, StandardItem{StandardAction::copy, "_Copy", "Ctrl+C"},
-        StandardItem{StandardAction::cut, "Cu_t", "Ctrl+X"}, StandardItem{StandardAction::paste, "_Paste", "Ctrl+V"},
+        StandardItem{StandardAction::cut, "_Cut", "Ctrl+X"}, StandardItem{StandardAction::paste, "_Paste", "Ctrl+V"},
         StandardItem{StandardAction::select_all, "_Select all", "Ctrl+A"}}},
       {"View",
        {ProgramItem{"reload", "Reload", Shortcut{.control = true, .key = "R"}},
@@ -31,7 +31,7 @@ void handle_menu_item(platform::Window& window, std::string_view id, std::ostrea
   if (id == "settings") {
     bridge::emit(window, "zel:navigate", {{"uri", "@layout:root/settings"}});
   } else if (id == "reload") {
-    window.run_script("window.location.reload()");
+    window.reload();
   } else if (id == "toggle_menu") {
     window.set_menu_bar_visible(!window.is_menu_bar_visible());
   } else if (id == "toggle_span") {

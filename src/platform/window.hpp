@@ -42,6 +42,8 @@ class Window {
   virtual double scale_factor() const = 0;
   virtual std::vector<Monitor> monitors() const = 0;
 
+  /// @brief Loads the page again, also when the page no longer answers.
+  virtual void reload() = 0;
   /// @brief Runs a script in the page's own scripting world.
   virtual void run_script(std::string_view script) = 0;
   /// @brief Hands a bridge message (JSON text) to the page side of the bridge.

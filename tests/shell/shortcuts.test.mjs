@@ -3,6 +3,9 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
+import { mkdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+
 import { Shell, startDisplay } from "./harness.mjs";
 
 describe("keyboard shortcuts", { timeout: 90000 }, () => {
@@ -27,10 +30,11 @@ describe("keyboard shortcuts", { timeout: 90000 }, () => {
     return report.events[before];
   }
 
-  test("Ctrl+, and Alt+Enter reach the page as shell events", async () => {
+  test("Ctrl+, and Alt+Enter (either Enter key) reach the page as shell events", async () => {
     for (const { keys, event, payload } of [
       { keys: "ctrl+comma", event: "zel:navigate", payload: { uri: "@layout:root/settings" } },
       { keys: "alt+Return", event: "zel:toggleSpan", payload: null },
+      { keys: "alt+KP_Enter", event: "zel:toggleSpan", payload: null },
       { keys: "ctrl+comma", event: "zel:navigate", payload: { uri: "@layout:root/settings" } },
     ]) {
       const seen = await pressForEvent(keys);
@@ -59,5 +63,44 @@ describe("keyboard shortcuts", { timeout: 90000 }, () => {
     assert.deepEqual(reloaded.frame.shell, "undefined");
     const seen = await pressForEvent("alt+Return");
     assert.equal(seen.event, "zel:toggleSpan");
+  });
+});
+
+// The first load ends by spinning forever, so its web process never takes another message.
+const hangOnFirstLoad = `
+(async () => {
+  if (report.loads !== 1) return;
+  report.scenario = "hanging";
+  await save();
+  for (;;);
+})();
+`;
+
+describe("Ctrl+R on a page that no longer answers", { timeout: 120000 }, () => {
+  let display;
+  let shell;
+
+  before(async () => {
+    display = await startDisplay();
+    shell = await Shell.launch(display, {
+      prepare: async (dataFolder) => {
+        await mkdir(join(dataFolder, "e2e"), { recursive: true });
+        await writeFile(join(dataFolder, "e2e", "scenario.js"), hangOnFirstLoad);
+      },
+    });
+    await shell.waitForReport("the first load to hang", (r) => r.scenario === "hanging", { timeout: 60000 });
+  });
+
+  after(async () => {
+    await shell?.stop();
+    await display?.stop();
+  });
+
+  test("loads the page again in a new web process", async () => {
+    await shell.key("ctrl+r");
+    const reloaded = await shell.waitForReport("the second load to finish", (r) => r.loads === 2 && r.ready, {
+      timeout: 60000,
+    });
+    assert.equal(reloaded.steps.read.value, "first line ✓ — ünïcödé\nsecond line\n");
   });
 });

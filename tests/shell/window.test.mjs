@@ -64,20 +64,25 @@ test("starting without a display fails with a message and a non-zero status", { 
   }
 });
 
-test("when the web process dies, the program says so and loads the page again", { timeout: 90000 }, async () => {
+test("when the web process dies, the program says so and loads the page again, waiting longer each time", { timeout: 90000 }, async () => {
   const display = await startDisplay();
   const shell = await Shell.launch(display);
   try {
     await shell.waitForReport("the check page to finish", (r) => r.ready && r.loads === 1, { timeout: 60000 });
-    const commands = await Promise.all(
-      (await shell.children()).map(async (pid) => ({ pid, command: await readFile(`/proc/${pid}/cmdline`, "utf8") })),
-    );
-    const webProcess = commands.find(({ command }) => command.includes("WebKitWebProcess"));
-    assert.ok(webProcess, "no web process among the program's children");
-    process.kill(webProcess.pid, "SIGKILL");
-
-    await shell.waitForReport("the page to load again", (r) => r.ready && r.loads === 2, { timeout: 60000 });
-    assert.match(shell.stderr, /the web process crashed; reloading the page/);
+    // Each death in a row doubles the wait before the next load.
+    for (const [loads, delay] of [
+      [2, 1],
+      [3, 2],
+    ]) {
+      const commands = await Promise.all(
+        (await shell.children()).map(async (pid) => ({ pid, command: await readFile(`/proc/${pid}/cmdline`, "utf8") })),
+      );
+      const webProcess = commands.find(({ command }) => command.includes("WebKitWebProcess"));
+      assert.ok(webProcess, "no web process among the program's children");
+      process.kill(webProcess.pid, "SIGKILL");
+      await shell.waitForReport("the page to load again", (r) => r.ready && r.loads === loads, { timeout: 60000 });
+      assert.match(shell.stderr, new RegExp(`the web process crashed; reloading the page in ${delay} s\n`));
+    }
     assert.ok(shell.running);
   } finally {
     await shell.stop();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "response_body.hpp"
 #include "temp_folder.hpp"
 
 namespace zel::appfiles {
@@ -63,9 +64,9 @@ TEST_F(AppFilesOrigin, ServesEachAppItsOwnFolderOnly) {
   };
   for (const auto& [url, body] : served) {
     SCOPED_TRACE(url);
-    const auto response = get(url);
+    auto response = get(url);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.body, body);
+    EXPECT_EQ(testing::body_of(response), body);
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), std::nullopt);
   }
 }
@@ -96,9 +97,9 @@ TEST_F(AppFilesOrigin, RefusesEverythingOutsideTheAppsFolder) {
   };
   for (const auto& [url, status] : refused) {
     SCOPED_TRACE(url);
-    const auto response = get(url);
+    auto response = get(url);
     EXPECT_EQ(response.status, status);
-    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(testing::body_of(response), "");
     EXPECT_TRUE(response.headers.empty());
   }
 }
@@ -107,9 +108,9 @@ TEST_F(AppFilesOrigin, TypesAndRangesAsDataFilesAre) {
   EXPECT_EQ(get("zel-app://weather/index.html").header("Content-Type"), "text/html");
   EXPECT_EQ(get("zel-app://weather/assets/bg.png").header("Content-Type"), "image/png");
 
-  const auto part = get("zel-app://weather/notes.txt", "bytes=2-4");
+  auto part = get("zel-app://weather/notes.txt", "bytes=2-4");
   EXPECT_EQ(part.status, 206);
-  EXPECT_EQ(part.body, "234");
+  EXPECT_EQ(testing::body_of(part), "234");
   EXPECT_EQ(part.header("Content-Range"), "bytes 2-4/10");
   EXPECT_EQ(part.header("Access-Control-Allow-Origin"), std::nullopt);
 }

@@ -69,7 +69,7 @@ TEST_F(AppOrigin, ServesTheDocumentThatThePathNames) {
     SCOPED_TRACE(c.path);
     const auto response = get(c.path);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(std::get<std::string>(response.body), c.body);
     EXPECT_EQ(response.header("Content-Type"), c.type);
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), origin);
   }
@@ -79,7 +79,7 @@ TEST(AppOriginTyping, UsesTheRequestedPathWhenTheContentHasNoSignature) {
   zel::testing::TestPage page;
   page.add("/index.html", "entry without markup");
   const auto response = serve_app_request(page.table(), "zel://localhost/static/js/missing.js", origin);
-  EXPECT_EQ(response.body, "entry without markup");
+  EXPECT_EQ(std::get<std::string>(response.body), "entry without markup");
   EXPECT_EQ(response.header("Content-Type"), "text/javascript");
 }
 
@@ -88,7 +88,7 @@ TEST(AppOriginTyping, AnswersNotFoundWhenEvenTheEntryDocumentIsUnreadable) {
   page.add_corrupt("/index.html", 10);
   const auto response = serve_app_request(page.table(), "zel://localhost/", origin);
   EXPECT_EQ(response.status, 404);
-  EXPECT_TRUE(response.body.empty());
+  EXPECT_EQ(response.body_length(), 0u);
 }
 
 }  // namespace

@@ -25,20 +25,23 @@ std::string describe(const platform::MenuEntry& entry) {
            (s.alt ? "Alt+" : "") + s.key;
   }
   if (const auto* item = std::get_if<platform::StandardItem>(&entry)) {
-    return "std:" + std::to_string(static_cast<int>(item->action));
+    return "std:" + std::to_string(static_cast<int>(item->action)) + "|" + item->label + "|" + item->shortcut_text;
   }
   return "-";
 }
 
-std::string std_item(StandardAction action) { return "std:" + std::to_string(static_cast<int>(action)); }
+std::string std_item(StandardAction action, std::string_view label, std::string_view shortcut = "") {
+  return "std:" + std::to_string(static_cast<int>(action)) + "|" + std::string(label) + "|" + std::string(shortcut);
+}
 
 TEST(ApplicationMenu, HasFileEditAndViewWithTheirShortcuts) {
   const platform::MenuBar bar = application_menu();
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-      {"File", {"settings|Settings|Ctrl+,", "-", std_item(StandardAction::quit)}},
+      {"File", {"settings|Settings|Ctrl+,", "-", std_item(StandardAction::quit, "_Quit")}},
       {"Edit",
-       {std_item(StandardAction::undo), std_item(StandardAction::redo), "-", std_item(StandardAction::copy),
-        std_item(StandardAction::cut), std_item(StandardAction::paste), std_item(StandardAction::select_all)}},
+       {std_item(StandardAction::undo, "_Undo", "Ctrl+Z"), std_item(StandardAction::redo, "_Redo", "Ctrl+Y"), "-",
+        std_item(StandardAction::copy, "_Copy", "Ctrl+C"), std_item(StandardAction::cut, "_Cut", "Ctrl+X"),
+        std_item(StandardAction::paste, "_Paste", "Ctrl+V"), std_item(StandardAction::select_all, "_Select all", "Ctrl+A")}},
       {"View",
        {"reload|Reload|Ctrl+R", "toggle_menu|Toggle Menu|Shift+Alt+M", "-", "toggle_span|Toggle Span|Alt+Enter",
         "toggle_fullscreen|Toggle Fullscreen|F11"}},
@@ -68,9 +71,10 @@ TEST_F(MenuItems, SettingsAsksThePageToNavigate) {
             json({{"kind", "event"}, {"event", "zel:navigate"}, {"payload", {{"uri", "@layout:root/settings"}}}}));
 }
 
-TEST_F(MenuItems, ReloadRunsTheReloadScript) {
+TEST_F(MenuItems, ReloadReloadsThroughTheWindowWithoutAskingThePage) {
   activate("reload");
-  EXPECT_EQ(window_.scripts, std::vector<std::string>{"window.location.reload()"});
+  EXPECT_EQ(window_.reloads, 1);
+  EXPECT_TRUE(window_.scripts.empty());
 }
 
 TEST_F(MenuItems, ToggleMenuHidesThenShowsTheBar) {

@@ -65,7 +65,8 @@ json success(const json& id, const json& value) {
 }
 
 TEST_F(BridgeTest, DropsMessagesWithoutARequestId) {
-  for (const std::string_view message : {"not json", "", "{}", "[1,2]", R"({"op":"center","args":{}})"}) {
+  const std::string deep_id = R"({"op":"center","id":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string_view message : {"not json", "", "{}", "[1,2]", R"({"op":"center","args":{}})", deep_id.c_str()}) {
     bridge_.handle(window_, message);
   }
   EXPECT_FALSE(window_.wait_for_posts(1, std::chrono::milliseconds(50)));
@@ -95,6 +96,28 @@ TEST_F(BridgeTest, RejectsRequestsItCannotCarryOut) {
   EXPECT_FALSE(window_.full_screen);
   EXPECT_TRUE(window_.opened.empty());
   EXPECT_TRUE(commands_seen_.empty());
+}
+
+TEST_F(BridgeTest, AnswersUnusualMessagesThatCarryAnId) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::pair<std::string, json> cases[] = {
+      {R"({"id":"d","op":"center","args":{"v":)" + deep + "}}",
+       rejection("d", "bridge message nested deeper than 32 levels")},
+      {R"({"id":"n","op":"set-size","args":{"width":1e400,"height":1}})",
+       rejection("n", "bridge message holds a number out of range")},
+      {R"({"id":"s","op":"run-command","args":{"name":"get_\uD800idle"}})",
+       success("s", {{"ran", "get_\uFFFDidle"}})},
+  };
+  for (const auto& [message, reply] : cases) {
+    SCOPED_TRACE(message.substr(0, 60));
+    window_.sent.clear();
+    bridge_.handle(window_, message);
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(json::parse(window_.sent[0]), reply);
+  }
+  EXPECT_EQ(window_.center_calls, 0);
+  ASSERT_EQ(commands_seen_.size(), 1u);
+  EXPECT_EQ(commands_seen_[0].first, "get_\uFFFDidle");
 }
 
 TEST_F(BridgeTest, RunsFileOperationsOffTheEventLoop) {
@@ -212,6 +235,35 @@ TEST(WindowOperations, PassArgumentsToTheWindow) {
     Window window;
     EXPECT_EQ(run_window_operation(window, c.operation, c.args), json(nullptr));
     c.check(window);
+  }
+}
+
+TEST(WindowOperations, KeepTheSizeWithinTheBoxAroundAllMonitors) {
+  const std::vector<platform::Monitor> two_screens = {
+      {.name = "DP-1", .x = 0, .y = 0, .width = 2560, .height = 1440, .scale_factor = 1.5},
+      {.name = std::nullopt, .x = 2560, .y = -200, .width = 1920, .height = 1080, .scale_factor = 1.0}};
+  const std::vector<platform::Monitor> one_screen = {{.name = "X", .x = 0, .y = 0, .width = 1280, .height = 800}};
+  struct Case {
+    std::vector<platform::Monitor> screens;
+    double scale;
+    json args;
+    std::pair<int, int> size;
+  };
+  const Case cases[] = {
+      {one_screen, 1.0, {{"width", 24000}, {"height", 24000}}, {1280, 800}},
+      {one_screen, 1.0, {{"width", 1000}, {"height", 700}}, {1000, 700}},
+      {one_screen, 1.0, {{"width", -5}, {"height", 0}}, {1, 1}},
+      {two_screens, 1.5, {{"width", 24000}, {"height", 1e300}}, {2986, 1093}},
+      {two_screens, 1.5, {{"width", 2000}, {"height", 900}}, {2000, 900}},
+      {{}, 1.0, {{"width", 3000}, {"height", 2000}}, {3000, 2000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    zel::testing::FakeWindow window;
+    window.screens = c.screens;
+    window.scale = c.scale;
+    EXPECT_EQ(run_window_operation(window, "set-size", c.args), json(nullptr));
+    EXPECT_EQ(window.size, c.size);
   }
 }
 

@@ -18,6 +18,8 @@ struct RangeCase {
 TEST(ParseByteRanges, ReadsRangeSetsAgainstTheSize) {
   const RangeCase cases[] = {
       {"bytes=0-99", 1000, {{0, 100}}},
+      {"Bytes=0-1", 1000, {{0, 2}}},
+      {"BYTES=-5", 1000, {{995, 5}}},
       {"bytes=0-", 1000, {{0, 1000}}},
       {"bytes=990-2000", 1000, {{990, 10}}},
       {"bytes=999-999", 1000, {{999, 1}}},
@@ -48,6 +50,8 @@ TEST(ParseByteRanges, RejectsBadSyntaxAndRangesPastTheEnd) {
   const ErrorCase cases[] = {
       {"bytes=abc", 1000, RangeError::invalid},
       {"items=0-1", 1000, RangeError::invalid},
+      {"bytesx=0-1", 1000, RangeError::invalid},
+      {"byte=0-1", 1000, RangeError::invalid},
       {"bytes=5-2", 1000, RangeError::invalid},
       {"bytes=0-1,x", 1000, RangeError::invalid},
       {"bytes=-", 1000, RangeError::invalid},

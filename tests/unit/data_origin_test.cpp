@@ -1,16 +1,23 @@
 #include "datafiles/data_origin.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "response_body.hpp"
 #include "temp_folder.hpp"
 
 namespace zel::datafiles {
@@ -18,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using testing::body_of;
 
 constexpr std::string_view data_origin = "zel-data://localhost";
 constexpr std::string_view app_origin = "zel://localhost";
@@ -76,10 +84,10 @@ class DataOrigin : public ::testing::Test {
   files::PathScope scope_{root_};
 };
 
-void expect_refused(const platform::Response& response) {
+void expect_refused(platform::Response response) {
   EXPECT_EQ(response.status, 403);
   EXPECT_TRUE(response.headers.empty());
-  EXPECT_TRUE(response.body.empty());
+  EXPECT_EQ(body_of(response), "");
 }
 
 TEST_F(DataOrigin, ServesAWholeFileWithItsType) {
@@ -90,9 +98,9 @@ TEST_F(DataOrigin, ServesAWholeFileWithItsType) {
   for (const auto& url : {prefix + encode(json_file.string()), prefix + encode(json_file.string()) + "?t=1#x",
                           prefix + encode(with_backslashes(json_file))}) {
     SCOPED_TRACE(url);
-    const auto response = get_url(url);
+    auto response = get_url(url);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.body, R"({"volume":3})");
+    EXPECT_EQ(body_of(response), R"({"volume":3})");
     EXPECT_EQ(response.header("Content-Type"), "application/json");
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), app_origin);
   }
@@ -105,7 +113,7 @@ TEST_F(DataOrigin, AnswersNotFoundForMissingFilesAndFolders) {
   for (const auto& path : {root_ / "missing.mp4", root_ / "videos", root_ / "no" / "such" / "file", root_ / "pipe"}) {
     for (const auto& range : {std::optional<std::string>(), std::optional<std::string>("bytes=0-")}) {
       SCOPED_TRACE(path.string() + " " + range.value_or("no range"));
-      const auto response = get(path, range);
+      auto response = get(path, range);
       EXPECT_EQ(response.status, 404);
       EXPECT_EQ(response.header("Access-Control-Allow-Origin"), app_origin);
     }
@@ -138,9 +146,9 @@ TEST_F(DataOrigin, FollowsLinksThatStayInside) {
   fs::create_directory_symlink(root_, temp_ / "root-alias");
   for (const auto& path : {root_ / "absolute-alias.txt", root_ / "relative-alias.txt", temp_ / "root-alias" / "inside.txt"}) {
     SCOPED_TRACE(path);
-    const auto response = get(path);
+    auto response = get(path);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.body, "inside");
+    EXPECT_EQ(body_of(response), "inside");
   }
 }
 
@@ -168,7 +176,7 @@ TEST_F(DataOrigin, AnswersTheFirstRangeCappedForLargeRequests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);
-    const auto response = get(file, c.header);
+    auto response = get(file, c.header);
     EXPECT_EQ(response.status, 206);
     EXPECT_EQ(response.header("Content-Range"), "bytes " + std::to_string(c.start) + "-" +
                                                     std::to_string(c.start + c.length - 1) + "/3000000");
@@ -176,7 +184,7 @@ TEST_F(DataOrigin, AnswersTheFirstRangeCappedForLargeRequests) {
     EXPECT_EQ(response.header("Accept-Ranges"), "bytes");
     EXPECT_EQ(response.header("Connection"), "Keep-Alive");
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), app_origin);
-    EXPECT_TRUE(response.body == bytes.substr(c.start, c.length)) << "body differs from the file's bytes";
+    EXPECT_TRUE(body_of(response) == bytes.substr(c.start, c.length)) << "body differs from the file's bytes";
   }
 }
 
@@ -190,11 +198,11 @@ TEST_F(DataOrigin, ExtendsARangeOverAThirdOfASmallFileToItsEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);
-    const auto response = get(file, c.header);
+    auto response = get(file, c.header);
     EXPECT_EQ(response.status, 206);
     EXPECT_EQ(response.header("Content-Range"),
               "bytes " + std::to_string(c.start) + "-" + std::to_string(c.start + c.length - 1) + "/90");
-    EXPECT_EQ(response.body, bytes.substr(c.start, c.length));
+    EXPECT_EQ(body_of(response), bytes.substr(c.start, c.length));
   }
 }
 
@@ -216,19 +224,117 @@ TEST_F(DataOrigin, RejectsRangesItCannotAnswer) {
   };
   for (const auto& [path, header] : cases) {
     SCOPED_TRACE(path.filename().string() + " " + header);
-    const auto response = get(path, header);
+    auto response = get(path, header);
     EXPECT_EQ(response.status, 400);
-    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(body_of(response), "");
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), app_origin);
   }
 }
 
 TEST_F(DataOrigin, AnswersAnEmptyRangeSetWithNoBytes) {
   const fs::path file = add_file("small.bin", patterned_bytes(90));
-  const auto response = get(file, "bytes=");
+  auto response = get(file, "bytes=");
   EXPECT_EQ(response.status, 200);
-  EXPECT_TRUE(response.body.empty());
+  EXPECT_EQ(body_of(response), "");
   EXPECT_EQ(response.header("Access-Control-Allow-Origin"), app_origin);
+}
+
+TEST_F(DataOrigin, ServesEverySpellingOfAPathInsideAndRefusesNulBytes) {
+  add_file("small.txt", "small");
+  fs::create_directory(root_ / "sub");
+  add_file("sub/deep.txt", "deep");
+  const std::string root = root_.string();
+  const std::string prefix = std::string(data_origin) + "/";
+  const std::pair<std::string, int> cases[] = {
+      {prefix + encode("/" + root + "/small.txt"), 200},
+      {prefix + encode(root + "//sub///deep.txt"), 200},
+      {prefix + encode(root + "/./sub/./deep.txt"), 200},
+      {prefix + "%2F" + encode(root + "/sub").substr(3) + "%2fdeep.txt", 200},
+      {prefix + "/" + root + "/small.txt", 200},
+      {prefix + encode(with_backslashes(root_) + "\\sub/deep.txt"), 200},
+      {prefix + encode(root + "/small.txt") + "%00.html", 403},
+      {prefix + encode(root + "/small.txt") + "%00", 403},
+      {prefix + encode(root + "/sub") + "%00/deep.txt", 403},
+      {prefix + "%00" + encode(root + "/small.txt"), 403},
+  };
+  for (const auto& [url, status] : cases) {
+    SCOPED_TRACE(url);
+    auto response = get_url(url);
+    EXPECT_EQ(response.status, status);
+    if (status == 403) {
+      expect_refused(std::move(response));
+    } else {
+      EXPECT_NE(body_of(response), "");
+    }
+  }
+}
+
+// Swaps a file inside with a link to a file outside, over and over, while the file is requested
+// under a spelling that does not start with the folder as written.
+TEST_F(DataOrigin, NeverServesAFileOutsideWhileLinksAreSwapped) {
+  zel::testing::write_file(temp_ / "outside.txt", "outside");
+  const fs::path inside = add_file("doc.txt", "inside");
+  const fs::path link = root_ / "swap";
+  fs::create_symlink(temp_ / "outside.txt", link);
+  std::atomic<bool> done = false;
+  std::jthread swapper([&] {
+    while (!done) ::renameat2(AT_FDCWD, inside.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+  });
+  const std::string url = std::string(data_origin) + "/" + encode("/" + inside.string());
+  int escapes = 0, served = 0;
+  for (int attempt = 0; attempt < 3000; ++attempt) {
+    auto response = get_url(url, attempt % 2 ? std::optional<std::string>("bytes=0-") : std::nullopt);
+    if (response.status >= 300) continue;
+    ++served;
+    if (body_of(response) == "outside") ++escapes;
+  }
+  done = true;
+  EXPECT_EQ(escapes, 0);
+  EXPECT_GT(served, 0);
+}
+
+// A body is a span of the open file, so its size costs no memory and the file is read only as the
+// page takes it.
+TEST_F(DataOrigin, ServesHugeFilesAsSpansOfTheFile) {
+  constexpr std::uint64_t size = 64ull << 30;
+  const fs::path file = add_file("huge.bin", "");
+  fs::resize_file(file, size);
+  const std::pair<std::optional<std::string>, std::pair<std::uint64_t, std::uint64_t>> cases[] = {
+      {std::nullopt, {0, size}},
+      {"bytes=0-21474836479", {0, 20ull << 30}},
+      {"bytes=32212254720-", {30ull << 30, max_range_length}},
+  };
+  for (const auto& [range, expected] : cases) {
+    SCOPED_TRACE(range.value_or("no range"));
+    auto response = get(file, range);
+    EXPECT_EQ(response.status, range ? 206 : 200);
+    EXPECT_EQ(response.body_length(), expected.second);
+    if (range) {
+      EXPECT_EQ(response.header("Content-Length"), std::to_string(expected.second));
+    }
+    auto* span = std::get_if<platform::FileSpan>(&response.body);
+    ASSERT_NE(span, nullptr);
+    std::array<char, 4096> buffer{};
+    buffer.fill('x');
+    EXPECT_EQ(span->read(buffer), buffer.size());
+    EXPECT_EQ(std::string_view(buffer.data(), buffer.size()), std::string(buffer.size(), '\0'));
+  }
+}
+
+TEST(FileSpan, ReadsItsBytesThenEndsAndFailsWhenTheFileIsShorter) {
+  zel::testing::TempFolder temp;
+  zel::testing::write_file(temp / "f", "0123456789");
+  const auto open = [&] { return ::open((temp / "f").c_str(), O_RDONLY | O_CLOEXEC); };
+  std::array<char, 4> buffer{};
+  platform::FileSpan span(open(), 3, 6);
+  std::string seen;
+  for (auto count = span.read(buffer); count && *count > 0; count = span.read(buffer)) seen.append(buffer.data(), *count);
+  EXPECT_EQ(seen, "345678");
+  EXPECT_EQ(span.read(buffer), 0u);
+
+  platform::FileSpan past_the_end(open(), 8, 5);
+  EXPECT_EQ(past_the_end.read(buffer), 2u);
+  EXPECT_EQ(past_the_end.read(buffer), std::unexpected(ENODATA));
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class FakeWindow : public platform::Window {
   void center() override { ++center_calls; }
   double scale_factor() const override { return scale; }
   std::vector<platform::Monitor> monitors() const override { return screens; }
+  void reload() override { ++reloads; }
   void run_script(std::string_view script) override { scripts.emplace_back(script); }
   void send_to_page(std::string_view message) override { sent.emplace_back(message); }
   void edit(platform::EditCommand command) override { edits.push_back(command); }
@@ -78,6 +79,7 @@ class FakeWindow : public platform::Window {
   std::vector<bool> full_screen_requests;
   std::vector<bool> menu_bar_requests;
   std::vector<std::string> scripts;
+  int reloads = 0;
   std::vector<std::string> sent;
   std::vector<platform::EditCommand> edits;
   std::vector<std::string> opened;

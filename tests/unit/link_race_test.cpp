@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "bridge/file_operations.hpp"
-#include "files/readable_file.hpp"
+#include "datafiles/data_file.hpp"
 #include "temp_folder.hpp"
 
 namespace zel::bridge {
@@ -73,8 +73,8 @@ TEST_F(LinkRaceTest, DataFileReadsNeverReachTheOutsideWhateverTheSpelling) {
     SCOPED_TRACE(prefix);
     const std::string path = prefix + (root_ / "swapped" / "note.txt").string();
     EXPECT_EQ(escapes_while_swapping([&] {
-                const auto file = files::ReadableFile::open(files_.scope(), path);
-                return file && file->read(0, file->size()) == "secret";
+                const auto file = datafiles::DataFile::open(root_, path);
+                return file && file->head(file->size()) == "secret";
               }),
               0);
   }

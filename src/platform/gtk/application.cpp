@@ -11,6 +11,7 @@
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/page_guard.hpp"
 #include "platform/gtk/schemes.hpp"
+#include "platform/reload_backoff.hpp"
 
 namespace zel::platform {
 namespace {
@@ -21,6 +22,7 @@ constexpr const char* bridge_handler = "zel";
 struct Session {
   ApplicationSettings settings;
   std::unique_ptr<gtk::GtkHostWindow> window;
+  ReloadBackoff reload_backoff;
   gtk::DropHandler on_drop = [this](std::vector<std::string> paths) {
     if (settings.hooks.on_file_drop) settings.hooks.on_file_drop(*window, std::move(paths));
   };
@@ -65,10 +67,14 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   session->settings.hooks.on_page_message(*session->window, text);
 }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
-  std::cerr << "zel-container: the web process "
-            << (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ended") << "; reloading the page\n";
-  webkit_web_view_reload(view);
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  const auto delay = static_cast<Session*>(data)->reload_backoff.after_death(ReloadBackoff::Clock::now());
+  std::cerr << "zel-container: the web process " << (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ended")
+            << "; reloading the page in " << delay.count() << " s" << std::endl;
+  g_timeout_add_seconds(static_cast<guint>(delay.count()), +[](gpointer web_view) {
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(web_view));
+    return G_SOURCE_REMOVE;
+  }, view);
 }
 
 void on_standard_action(Window& window, StandardAction action) {
@@ -92,7 +98,7 @@ WebKitWebView* create_web_view(Session& session, WebKitWebContext* context) {
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &session);
   gtk::allow_app_camera(view, session.settings.web_view.origins.front().origin());
   return view;
 }
@@ -153,7 +159,7 @@ std::expected<void, std::string> run(ApplicationSettings settings) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
   if (settings.web_view.origins.empty()) return std::unexpected("no app origin to show");
 
-  Session session{std::move(settings), nullptr};
+  Session session{std::move(settings), nullptr, {}};
   WebKitWebContext* context = create_context(session.settings);
   create_window(session, context);
   if (session.settings.hooks.on_start) session.settings.hooks.on_start(*session.window);

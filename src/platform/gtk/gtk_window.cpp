@@ -32,6 +32,8 @@ const char* editing_command(EditCommand command) {
   return WEBKIT_EDITING_COMMAND_COPY;
 }
 
+constexpr guint reload_answer_limit_seconds = 5;
+
 GdkMonitor* monitor_of(GtkWindow* window) {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
@@ -43,6 +45,7 @@ GdkMonitor* monitor_of(GtkWindow* window) {
 GtkHostWindow::GtkHostWindow(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView* view, std::string bridge_world)
     : window_(GTK_WINDOW(window)), menu_bar_(menu_bar), view_(view), bridge_world_(std::move(bridge_world)) {
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
 gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
@@ -106,6 +109,49 @@ std::vector<Monitor> GtkHostWindow::monitors() const {
                     area.width * scale, area.height * scale, static_cast<double>(scale)});
   }
   return list;
+}
+
+// A web process whose main thread is stuck (a page's endless loop, a media pipeline deadlocked while
+// the old page is torn down) never finishes a reload. Until the reload finishes, the page is asked
+// for an answer every few seconds; without one the web process is ended, and the crash recovery
+// loads the page in a new one.
+void GtkHostWindow::reload() {
+  webkit_web_view_reload(view_);
+  if (reload_watch_ != 0) return;
+  ping_page();
+  reload_watch_ = g_timeout_add_seconds(reload_answer_limit_seconds, on_reload_watch, this);
+}
+
+void GtkHostWindow::ping_page() {
+  page_answered_ = false;
+  webkit_web_view_evaluate_javascript(
+      view_, "0", -1, nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer self) {
+        g_autoptr(GError) error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+          g_object_unref(value);
+        }
+        static_cast<GtkHostWindow*>(self)->page_answered_ = true;
+      },
+      this);
+}
+
+gboolean GtkHostWindow::on_reload_watch(gpointer self) {
+  auto* window = static_cast<GtkHostWindow*>(self);
+  if (window->page_answered_) {
+    window->ping_page();
+    return G_SOURCE_CONTINUE;
+  }
+  window->reload_watch_ = 0;
+  webkit_web_view_terminate_web_process(window->view_);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<GtkHostWindow*>(self);
+  if (event != WEBKIT_LOAD_FINISHED || window->reload_watch_ == 0) return;
+  g_source_remove(window->reload_watch_);
+  window->reload_watch_ = 0;
 }
 
 void GtkHostWindow::run_script(std::string_view script) { evaluate(view_, script, nullptr); }

@@ -28,6 +28,7 @@ class GtkHostWindow final : public Window {
   void center() override;
   double scale_factor() const override;
   std::vector<Monitor> monitors() const override;
+  void reload() override;
   void run_script(std::string_view script) override;
   void send_to_page(std::string_view message) override;
   void edit(EditCommand command) override;
@@ -39,12 +40,17 @@ class GtkHostWindow final : public Window {
 
  private:
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_reload_watch(gpointer self);
+  void ping_page();
 
   GtkWindow* window_;
   GtkWidget* menu_bar_;
   WebKitWebView* view_;
   std::string bridge_world_;
   bool full_screen_ = false;
+  guint reload_watch_ = 0;  // while a reload is under way
+  bool page_answered_ = false;
   std::atomic<bool> loop_running_ = true;
 };
 

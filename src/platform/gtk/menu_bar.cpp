@@ -40,8 +40,13 @@ gboolean always_can_activate(GtkWidget*, guint, gpointer) { return TRUE; }
 
 GtkWidget* program_item(const ProgramItem& entry, GtkAccelGroup* accelerators, Handlers* handlers) {
   GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
-  gtk_widget_add_accelerator(item, "activate", accelerators, keyval_of(entry.shortcut.key),
-                             modifiers_of(entry.shortcut), GTK_ACCEL_VISIBLE);
+  const GdkModifierType modifiers = modifiers_of(entry.shortcut);
+  gtk_widget_add_accelerator(item, "activate", accelerators, keyval_of(entry.shortcut.key), modifiers,
+                             GTK_ACCEL_VISIBLE);
+  // The keypad's Enter is the same shortcut; only the main one is shown beside the label.
+  if (entry.shortcut.key == "Enter") {
+    gtk_widget_add_accelerator(item, "activate", accelerators, GDK_KEY_KP_Enter, modifiers, static_cast<GtkAccelFlags>(0));
+  }
   g_signal_connect(item, "can-activate-accel", G_CALLBACK(always_can_activate), nullptr);
   auto* id = new std::string(entry.id);
   g_object_set_data_full(G_OBJECT(item), "zel-item-id", id, [](gpointer p) { delete static_cast<std::string*>(p); });

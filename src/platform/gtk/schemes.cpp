@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "platform/gtk/file_span_stream.hpp"
+
 namespace zel::platform::gtk {
 namespace {
 
@@ -19,7 +21,7 @@ Request request_of(WebKitURISchemeRequest* scheme_request) {
   return request;
 }
 
-GInputStream* body_stream(std::string body) {
+GInputStream* bytes_stream(std::string body) {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
@@ -28,8 +30,13 @@ GInputStream* body_stream(std::string body) {
   return stream;
 }
 
+GInputStream* body_stream(Body body) {
+  if (auto* bytes = std::get_if<std::string>(&body)) return bytes_stream(std::move(*bytes));
+  return file_span_stream_new(std::move(std::get<FileSpan>(body)));
+}
+
 void finish(WebKitURISchemeRequest* scheme_request, Response response) {
-  const auto length = static_cast<gint64>(response.body.size());
+  const auto length = static_cast<gint64>(response.body_length());
   GInputStream* stream = body_stream(std::move(response.body));
   WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);

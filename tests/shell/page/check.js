@@ -187,6 +187,19 @@ async function frameCheck(dataFolder) {
   Object.assign(report.frame, await answer);
 }
 
+// A test may lay out e2e/scenario.js in the data folder before the start: it runs once the checks
+// are done, with `shell`, `report`, `save` and `outcome` at hand, and records into the report.
+async function runScenario(folder) {
+  const path = `${folder}/scenario.js`;
+  if ((await outcome(shell.invoke("exists", { path }))).value !== true) return;
+  const script = document.createElement("script");
+  script.src = `${shell.dataOrigin}/${encodeURIComponent(path)}`;
+  await new Promise((resolve) => {
+    script.onload = script.onerror = resolve;
+    document.head.append(script);
+  });
+}
+
 function cameraOutcome(stream) {
   const tracks = stream.getTracks().map((track) => track.kind);
   stream.getTracks().forEach((track) => track.stop());
@@ -291,6 +304,7 @@ async function main() {
   report.ready = true;
   await save();
   show(`load ${report.loads}: ready`);
+  await runScenario(folder);
 }
 
 main().catch((error) => show(`failed: ${error.message}`));
