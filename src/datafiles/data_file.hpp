@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/path_scope.hpp"
 #include "platform/scheme.hpp"
 
 namespace zel::datafiles {
@@ -14,13 +14,12 @@ namespace zel::datafiles {
 enum class OpenError { refused, missing };
 
 /// @brief A regular file of the data folder, open for reading. Whatever the path's spelling, the
-/// file is opened beneath the folder in the kernel, so no link swapped in on the way leads out.
+/// file is reached beneath the folder, so no link swapped in on the way leads out.
 class DataFile {
  public:
-  /// @brief Refused for a NUL byte, a relative path, a ".." component or a place outside `root`
+  /// @brief Refused for a NUL byte, a relative path, a ".." component or a place outside the scope
   /// (links followed); missing when there is no regular file there.
-  [[nodiscard]] static std::expected<DataFile, OpenError> open(const std::filesystem::path& root,
-                                                               std::string_view path);
+  [[nodiscard]] static std::expected<DataFile, OpenError> open(const files::PathScope& scope, std::string_view path);
   /// @brief Takes the descriptor (-1 included), closing it when it is not a regular file: missing then.
   [[nodiscard]] static std::expected<DataFile, OpenError> from_descriptor(int fd);
 

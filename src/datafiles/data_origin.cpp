@@ -71,7 +71,7 @@ platform::Response serve_range(DataFile file, const std::string& shown_path, std
 platform::Response serve_data_file(const files::PathScope& scope, const platform::Request& request,
                                    std::string_view data_origin, std::string_view app_origin) {
   const std::string shown_path = requested_path(request.url, data_origin);
-  auto file = DataFile::open(scope.root(), shown_path);
+  auto file = DataFile::open(scope, shown_path);
   if (!file && file.error() == OpenError::refused) return {.status = 403, .headers = {}, .body = {}};
   if (!file) return status_only(404, app_origin);
   return serve_file(std::move(*file), shown_path, request, app_origin);

@@ -73,7 +73,7 @@ TEST_F(LinkRaceTest, DataFileReadsNeverReachTheOutsideWhateverTheSpelling) {
     SCOPED_TRACE(prefix);
     const std::string path = prefix + (root_ / "swapped" / "note.txt").string();
     EXPECT_EQ(escapes_while_swapping([&] {
-                const auto file = datafiles::DataFile::open(root_, path);
+                const auto file = datafiles::DataFile::open(files_.scope(), path);
                 return file && file->head(file->size()) == "secret";
               }),
               0);
