@@ -234,6 +234,19 @@ export async function launchRelease(display, options) {
   return Shell.launch(display, { ...options, program: releaseExecutable });
 }
 
+// First colour of the gradient of the default screen frame, in the window's top-left corner.
+export const defaultFrameColour = "#2E2E7C";
+
+// The program as shipped, once its home screen shows (it is pushed when the configuration is loaded).
+export async function launchReleaseToHome(display, options) {
+  const shell = await launchRelease(display, options);
+  await waitFor("the home screen in the default frame", async () => {
+    if (!shell.running) throw new Error(`the program ended; stderr:\n${shell.stderr}`);
+    return (await colourCover(shell, defaultFrameColour)).pixels > 0;
+  });
+  return shell;
+}
+
 // Pixels of the window that have exactly `colour`, and the window's size.
 export async function colourCover(shell, colour) {
   const { width, height, pixels } = await imageFacts(await shell.screenshot(join(shell.home, "window.png")), colour);

@@ -5,10 +5,7 @@ import { mkdir, readFile, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { colourCover, launchRelease, startDisplay, waitFor, xdotool } from "./harness.mjs";
-
-// First colour of the gradient of the default screen frame, in the window's top-left corner.
-const defaultFrameColour = "#2E2E7C";
+import { colourCover, launchRelease, launchReleaseToHome, startDisplay, waitFor, xdotool } from "./harness.mjs";
 
 // A document as the page reads it: the bare name first, else the name with ".json"; undefined when neither exists.
 async function readDocument(folder, name) {
@@ -25,12 +22,7 @@ describe("the shipped program on its first start", { timeout: 60000 }, () => {
 
   before(async () => {
     display = await startDisplay();
-    shell = await launchRelease(display);
-    // The home screen is pushed once the configuration is loaded.
-    await waitFor("the home screen in the default frame", async () => {
-      if (!shell.running) throw new Error(`the program ended; stderr:\n${shell.stderr}`);
-      return (await colourCover(shell, defaultFrameColour)).pixels > 0;
-    });
+    shell = await launchReleaseToHome(display);
   });
 
   after(async () => {

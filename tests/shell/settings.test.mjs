@@ -9,8 +9,9 @@ import { after, before, describe, test } from "node:test";
 
 import {
   colourCover,
+  defaultFrameColour,
   importTypeScript,
-  launchRelease,
+  launchReleaseToHome,
   repository,
   startDisplay,
   waitFor,
@@ -23,7 +24,6 @@ const { WebSocketServer } = webRequire("ws");
 
 const device = { deviceId: "KIOSK-SET-3", deviceSecret: "typed-secret-904" };
 const defaultPassCode = "46025158";
-const defaultFrameColour = "#2E2E7C";
 // The settings screen's black background shows between its header and its tabs.
 const settingsColour = "#000000";
 const demo = { folder: join(repository, "tests/shell/apps/demo-1.0.0"), colour: "#3D7A4F" };
@@ -46,11 +46,7 @@ describe("an operator configures the program in the settings", { timeout: 180000
       // No broker listens there: installs need none, and the MQTT client keeps retrying by itself.
       authorization: { matrixId: "matrix/c-settings", matrixToken: "token-8820", mqttAddress: "ws://127.0.0.1:9" },
     });
-    shell = await launchRelease(display);
-    await waitFor("the home screen in the default frame", async () => {
-      if (!shell.running) throw new Error(`the program ended; stderr:\n${shell.stderr}`);
-      return (await colourCover(shell, defaultFrameColour)).pixels > 0;
-    });
+    shell = await launchReleaseToHome(display);
   });
 
   after(async () => {

@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { servedPage } from './browser';
+import { servedPage, storeBeforeLoad } from './browser';
 
 const CONFIG_KEY = 'zel-container:./config/config.json';
 const LAYOUTS_KEY = 'zel-container:./config/layouts.json';
@@ -10,9 +10,7 @@ const served = servedPage();
 /** The page after its first configuration load, with the given documents in local storage. */
 async function startPage(width: number, height: number, documents: Record<string, string> = {}) {
   const opened = await served.open(width, height);
-  await opened.page.addInitScript((entries) => {
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, documents);
+  await storeBeforeLoad(opened.page, documents);
   await opened.page.goto(served.url('/index.html'));
   await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
   return opened;

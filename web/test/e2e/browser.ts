@@ -96,6 +96,14 @@ export async function openPage(browser: Browser, width = 1280, height = 800, opt
   return { page, errors, close: () => context.close() };
 }
 
+/** Puts the texts into the top document's local storage (key → text) before the page's scripts run. */
+export async function storeBeforeLoad(page: Page, texts: Record<string, string>): Promise<void> {
+  await page.addInitScript((entries) => {
+    if (window !== window.top) return;
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, texts);
+}
+
 /** Serves a folder (the built page unless given) and runs Chromium around the tests of one file. */
 export function servedPage(folder: () => Promise<string> | string = () => distFolder) {
   let server: PageServer | undefined;

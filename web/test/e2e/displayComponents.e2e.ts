@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { serveFiles, servedPage, type PageServer } from './browser';
+import { serveFiles, servedPage, storeBeforeLoad, type PageServer } from './browser';
 
 // The built page with a home layout of texts, pictures, buttons, a radio button group and the app
 // menu; the remote apps "tools" (with a home screen) and "plain" (without) come from a second origin.
@@ -69,9 +69,7 @@ async function startPage() {
     [`${CONFIG}config.json`]: JSON.stringify({ remoteApps: { tools: { uri: `${fixtures.origin}/tools` }, plain: { uri: `${fixtures.origin}/plain` } } }),
     [`${CONFIG}layouts.json`]: JSON.stringify(layouts()),
   };
-  await opened.page.addInitScript((entries) => {
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, documents);
+  await storeBeforeLoad(opened.page, documents);
   await opened.page.goto(served.url('/index.html'));
   await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
   return opened;

@@ -1,11 +1,12 @@
 // The page's gateway link and MQTT bus in Chromium, against the test gateway and mosquitto.
+import { mapValues } from 'lodash-es';
 import mqtt, { type MqttClient } from 'mqtt';
 import type { Frame, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { WebSocketServer } from 'ws';
 import { TestGateway } from '../../../tests/gateway/gateway';
 import { startBroker, type Broker } from '../../../tests/mqtt/broker.mjs';
-import { servedPage } from './browser';
+import { servedPage, storeBeforeLoad } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
 import { BOARD_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
@@ -60,8 +61,7 @@ async function openWith(documents: Record<string, unknown>) {
   cleanups.push(opened.close);
   const messages: string[] = [];
   opened.page.on('console', (message) => messages.push(message.text()));
-  const entries = Object.entries(documents).map(([key, value]) => [key, JSON.stringify(value)]);
-  await opened.page.addInitScript((stored) => stored.forEach(([key, value]) => localStorage.setItem(key, value)), entries);
+  await storeBeforeLoad(opened.page, mapValues(documents, (value) => JSON.stringify(value)));
   await opened.page.goto(served.url(harnessPath));
   return { ...opened, messages };
 }

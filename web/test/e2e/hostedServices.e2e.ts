@@ -1,6 +1,6 @@
 import type { Frame, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { servedPage } from './browser';
+import { servedPage, storeBeforeLoad } from './browser';
 import { BOARD_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
 
 // The built page with the remote app "board" served from a second origin, as real remote apps are: its
@@ -21,7 +21,7 @@ afterAll(() => fixtures?.close());
 async function openWall() {
   const opened = await served.open(1200, 600);
   const config = { remoteApps: { [BOARD_ID]: { uri: `${fixtures.origin}/${BOARD_ID}` } }, home: `@layout:${BOARD_ID}/wall` };
-  await opened.page.addInitScript(([key, text]) => localStorage.setItem(key, text), [`${STORAGE}./config/config.json`, JSON.stringify(config)]);
+  await storeBeforeLoad(opened.page, { [`${STORAGE}./config/config.json`]: JSON.stringify(config) });
   await opened.page.goto(served.url('/index.html'));
   const component = (name: string) => readyFrame(opened.page, `${fixtures.origin}/${BOARD_ID}/components/${name}/`);
   return { ...opened, left: await component('left'), right: await component('right') };

@@ -3,11 +3,12 @@
 import { mkdtemp, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { mapValues } from 'lodash-es';
 import type { Frame, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { WebSocketServer } from 'ws';
 import { TestGateway } from '../../../tests/gateway/gateway';
-import { serveFiles, servedPage, type PageServer } from './browser';
+import { serveFiles, servedPage, storeBeforeLoad, type PageServer } from './browser';
 import { inFrame, readyFrame } from './webview/fixtures';
 
 const STORAGE = 'zel-container:';
@@ -65,8 +66,7 @@ async function openWith(documents: Record<string, unknown> = {}, home = '@layout
   cleanups.push(opened.close);
   const messages: string[] = [];
   opened.page.on('console', (message) => messages.push(message.text()));
-  const entries = Object.entries(documents).map(([key, value]) => [key, JSON.stringify(value)]);
-  await opened.page.addInitScript((stored) => stored.forEach(([key, value]) => localStorage.setItem(key, value)), entries);
+  await storeBeforeLoad(opened.page, mapValues(documents, (value) => JSON.stringify(value)));
   await opened.page.goto(served.url('/index.html'));
   await opened.page.locator(`[data-testid="page:${home}"]`).waitFor();
   return { ...opened, messages };

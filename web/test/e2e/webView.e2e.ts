@@ -1,6 +1,6 @@
 import type { Frame, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { servedPage } from './browser';
+import { servedPage, storeBeforeLoad } from './browser';
 import { buildHarness } from './harness';
 import type { Harness } from './harness/harness';
 import { APP_ID, inFrame, readyFrame, serveFixtures, type FixtureServer } from './webview/fixtures';
@@ -42,10 +42,7 @@ async function startHarness({ home, services = {} }: Start) {
     [`${CONFIG}layouts.json`]: JSON.stringify({ home: { className: '@internal:Flex', template: false, ...home } }),
     [`${CONFIG}options.json`]: JSON.stringify({ root: { services } }),
   };
-  await opened.page.addInitScript((entries) => {
-    if (window !== window.top) return;
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, documents);
+  await storeBeforeLoad(opened.page, documents);
   await opened.page.goto(served.url(harnessPath));
   await opened.page.locator('[data-testid="page:@layout:root/home"]').waitFor();
   return opened;
