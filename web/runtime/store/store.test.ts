@@ -175,6 +175,26 @@ describe('configuration load', () => {
     expect(({} as Record<string, unknown>).polluted).toBeUndefined();
   });
 
+  it.each(['config', 'layouts', 'options'])('counts a "%s" document nested 100,000 deep as absent', async (name) => {
+    let deep: unknown = 'bottom';
+    for (let level = 0; level < 100_000; level++) deep = { children: [deep] };
+    vi.mocked(readJSON).mockImplementation(async (path) => (path === `./config/${name}` ? deep : {}));
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const store = await loadedStore();
+    expect(store.state.config).toEqual({ ...defaultAppDefinition(), layouts: defaultLayouts() });
+    expect(store.state.options).toEqual({ root: { passCode: '46025158', systemUI: true } });
+    expect(error).toHaveBeenCalledWith('[store]', expect.stringContaining(`"${name}" document nests deeper than`));
+    error.mockRestore();
+  });
+
+  it('reads a layout nested as deep as a real screen may be', async () => {
+    let node: Record<string, unknown> = { className: 'Text', params: { text: 'leaf' } };
+    for (let level = 0; level < 100; level++) node = { className: 'Box', children: [node] };
+    documents.set('./config/layouts', { lobby: node });
+    const store = await loadedStore();
+    expect(store.state.config.layouts?.lobby).toEqual(node);
+  });
+
   it.each(['config', 'layouts', 'options'])('counts a "%s" document that is a list as absent', async (name) => {
     documents.set(`./config/${name}`, [1, 2]);
     const store = await loadedStore();

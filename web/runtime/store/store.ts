@@ -3,6 +3,8 @@ import { isPrototypeName } from '../../messaging/rpc/protocol';
 import { configPath, prepareFolders, readJSON, writeJSON } from '../files';
 import { buildDefinition, buildOptions, withoutFixedLayouts, withoutOptionSchema } from './configuration';
 import { ROOT_APP_NAME } from './defaults';
+import { getLogger } from './logger';
+import { nestsDeeperThan } from './nesting';
 import { Observable } from './observable';
 import { applyOptions, readOption } from './options';
 import { isRecord, refusePrototypeNames } from './paths';
@@ -13,9 +15,20 @@ import type { AppDefinition, FlatStyles, JsonRecord, Layouts, OptionPath, Option
 
 export type LoadCompletion = () => Promise<void>;
 
-/** A document of the config folder; members named like prototypes are left out, whoever wrote it. */
+// Far deeper than any layout needs, and shallow enough for the recursive merges that build the configuration.
+const MAX_DOCUMENT_DEPTH = 256;
+
+/**
+ * A document of the config folder; members named like prototypes are left out, whoever wrote it. A
+ * document nested too deep counts as no document, as one that does not parse does.
+ */
 async function readDocument(name: string): Promise<unknown> {
-  return withoutPrototypeNames(await readJSON(configPath(name)));
+  const document = await readJSON(configPath(name));
+  if (nestsDeeperThan(document, MAX_DOCUMENT_DEPTH)) {
+    getLogger('store').error(`the "${name}" document nests deeper than ${MAX_DOCUMENT_DEPTH} levels; it is not read`);
+    return {};
+  }
+  return withoutPrototypeNames(document);
 }
 
 /** The runtime's single state record, with its channels, option access and document saves. */
