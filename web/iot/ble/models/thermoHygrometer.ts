@@ -1,0 +1,57 @@
+import { int16, struct, uint16, uint8 } from '../../codec';
+import type { AdvertisementRecord } from '../manager';
+import { int16Value, macText, modelRecord, modeOf, numberRecord, uint16Value, type BleModel, type BleReading } from './model';
+
+const MODEL_ID = 'tarko.ht1';
+
+const layout = struct({
+  manufacturer: uint16,
+  version: uint8,
+  modeAndModel: uint8,
+  mac: uint8[6],
+  temperature: int16.LE,
+  humidity: uint16.LE,
+  pressure: int16.LE,
+  battery: uint8,
+});
+
+export interface ThermoHygrometerReading extends BleReading {
+  mode: number;
+  temperature?: number;
+  humidity?: number;
+  /** Pa. */
+  pressure?: number;
+  battery: number;
+}
+
+function parseEIR({ name, advertisData }: AdvertisementRecord): ThermoHygrometerReading | undefined {
+  if (name !== 'KSHT1' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  if (fields.version !== 0) return undefined;
+  const pressure = int16Value(fields.pressure);
+  return {
+    mac: macText(fields.mac),
+    model: MODEL_ID,
+    mode: modeOf(fields.modeAndModel),
+    temperature: int16Value(fields.temperature, 100),
+    humidity: uint16Value(fields.humidity, 100),
+    pressure: pressure === undefined ? undefined : 100000 + pressure,
+    battery: fields.battery,
+  };
+}
+
+function makeSenML(reading: ThermoHygrometerReading, uuid: string) {
+  return [
+    modelRecord(uuid, reading.model),
+    numberRecord('temperature', 'Cel', reading.temperature),
+    numberRecord('humidity', '%RH', reading.humidity),
+  ];
+}
+
+/** The maker's wireless thermo-hygrometer ("KSHT1"). */
+export const thermoHygrometer: BleModel<ThermoHygrometerReading> = {
+  defaultName: '无线温湿度计',
+  supports: (modelId) => modelId === MODEL_ID,
+  parseEIR,
+  makeSenML,
+};
