@@ -6,7 +6,7 @@ import NoPadding from 'crypto-js/pad-nopadding';
 import { store } from '../../runtime/store';
 
 /** The option of the base system that holds the key of the maker's door and power controllers. */
-export const DEVICE_KEY_OPTION = ['root', 'bleDeviceKey'];
+export const DEVICE_KEY_OPTION = ['root', 'ble', 'deviceKey'];
 
 const BLOCK = 16;
 

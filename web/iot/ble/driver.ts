@@ -5,13 +5,20 @@ import { getLogger } from '../../runtime/store/logger';
 import { Observable } from '../../runtime/store/observable';
 import type { JsonRecord } from '../../runtime/store/types';
 import { BleDevice, type BleDriverLink } from './device';
-import { DeviceFeed } from './feed';
+import { DeviceFeed, type FeedOutlets } from './feed';
 import { bleManager, type BleConnection, type BleManager, type ScanOptions, type AdvertisementRecord } from './manager';
 import { bleModels, type BleModel } from './models';
 import { BleModelRegistry } from './registry';
 import { readStoredDevices, STORAGE_DOCUMENT } from './storage';
 
 const logger = getLogger('iot-bus:ble');
+
+/** What a driver is made with instead of the platform's and the page's own (tests, other platforms). */
+export interface BleDriverParts {
+  manager?: BleManager;
+  outlets?: FeedOutlets;
+  models?: readonly BleModel<any>[];
+}
 
 /**
  * The BLE bus: the devices seen or bound (newest first), the bound ones stored in the data folder,
@@ -23,12 +30,14 @@ export class BleDriver extends Observable implements BusDriver, BleDriverLink {
   #started = false;
   #feed?: DeviceFeed;
 
-  constructor(
-    _options: JsonRecord = {},
-    readonly manager: BleManager = bleManager(),
-    models: readonly BleModel<any>[] = bleModels,
-  ) {
+  readonly manager: BleManager;
+  readonly #outlets?: FeedOutlets;
+
+  /** A bus definition gives no options that this driver reads; the platform's manager, the page's outlets and the six models serve. */
+  constructor(_options: JsonRecord = {}, { manager = bleManager(), outlets, models = bleModels }: BleDriverParts = {}) {
     super();
+    this.manager = manager;
+    this.#outlets = outlets;
     this.modelMethods = new BleModelRegistry(models);
   }
 
@@ -37,7 +46,7 @@ export class BleDriver extends Observable implements BusDriver, BleDriverLink {
     if (this.#started) return;
     this.#started = true;
     await this.fromStorage();
-    if (this.#started) this.#feed ??= new DeviceFeed(this);
+    if (this.#started) this.#feed ??= new DeviceFeed(this, this.#outlets);
   }
 
   async stop(): Promise<void> {

@@ -32,7 +32,7 @@ type JsonRequest = Record<string, unknown>;
 
 const logger = getLogger('iot-bus:ble');
 
-const defaultOutlets: FeedOutlets = {
+const pageOutlets: FeedOutlets = {
   publish: (topic, records) => mqttBus.publish(topic, records),
   askForAdoption: (request) => gateway.askForAdoption(request),
   adoptions: store,
@@ -49,7 +49,7 @@ export class DeviceFeed {
 
   constructor(
     private readonly driver: BleDriver,
-    private readonly outlets: FeedOutlets = defaultOutlets,
+    private readonly outlets: FeedOutlets = pageOutlets,
   ) {
     this.#stops.push(
       driver.$observe('devices', () => driver.findDevices({ bound: true }).forEach((device) => this.#offer(device))),

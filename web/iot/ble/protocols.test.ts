@@ -31,15 +31,21 @@ describe('frames', () => {
 });
 
 /** An endpoint whose sent frames are kept, and the responses it delivers through its reads. */
-function endpoint<P extends KProto | KProto2>(make: (send: (frame: Uint8Array) => Promise<void>) => P) {
+type Send = (frame: Uint8Array) => Promise<void>;
+interface Endpoint {
+  receive(bytes: Uint8Array): void;
+  readBytes(register: number): Promise<Uint8Array>;
+}
+
+function endpoint<P extends Endpoint>(make: (send: Send) => P) {
   const sent: string[] = [];
   const proto = make(async (frame) => void sent.push(spaced(frame)));
   return { proto, sent };
 }
 
 describe.each([
-  ['KProto', (send: (frame: Uint8Array) => Promise<void>) => new KProto(send), '00 AA 00 02 03 01 07 BB', 'AA 00 02 04 01 07 BB'],
-  ['KProto2', (send: (frame: Uint8Array) => Promise<void>) => new KProto2(send), '00 AB 04 06 07 AE', 'AB 04 08 07 A0'],
+  ['KProto', (send: Send): Endpoint => new KProto(send), '00 AA 00 02 03 01 07 BB', 'AA 00 02 04 01 07 BB'],
+  ['KProto2', (send: Send): Endpoint => new KProto2(send), '00 AB 04 06 07 AE', 'AB 04 08 07 A0'],
 ])('%s receive', (name, make, response, otherRegister) => {
   it('delivers register 3 with the data 07, after leading noise', async () => {
     const { proto } = endpoint(make);

@@ -14,7 +14,7 @@ describe('defaultValues', () => {
       { g: { type: 'group', defaultValue: 'ignored', items: { h: { type: 'group', items: { x: { defaultValue: 'y' } } } } } },
       { g: { h: { x: 'y' } } },
     ],
-    ['the base schema', defaultAppDefinition().options!, { matrix: {} }],
+    ['the base schema', defaultAppDefinition().options!, { matrix: {}, ble: {} }],
   ])('%s', (_case, schema, expected) => {
     expect(defaultValues(schema)).toEqual(expected);
   });
