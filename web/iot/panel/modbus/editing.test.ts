@@ -57,6 +57,7 @@ describe('the unit editor', () => {
 
   it.each([
     ['a new unit', new FakeDevice(new FakeBus()), '添加总线设备', { model: undefined, address: '' }],
+    ['a new unit made with an empty model and the address 0', new FakeDevice(new FakeBus(), 0, ''), '添加总线设备', { model: undefined, address: '' }],
     ['a bound unit', new FakeDevice(new FakeBus(), 12, 'jlmeter.lxsg'), '编辑总线设备', { model: 'jlmeter.lxsg', address: '12' }],
   ])('opens %s with its title and form', (_, device, title, form) => {
     expect(editorTitle(device)).toBe(title);
@@ -95,9 +96,9 @@ describe('submitting the editor', () => {
 });
 
 describe('removing a unit', () => {
-  it.each([
+  it.each<[string, string | undefined, () => Promise<unknown>, string[]]>([
     ['an adopted unit: the gateway is told first', 'u-1', async () => undefined, ['gateway u-1', 'delete 3']],
-    ['the gateway failing does not keep the unit', 'u-1', async () => Promise.reject(new Error('RPC is not ready yet')), ['gateway u-1', 'delete 3']],
+    ['the gateway failing does not keep the unit', 'u-1', () => Promise.reject(new Error('RPC is not ready yet')), ['gateway u-1', 'delete 3']],
     ['the gateway throwing at once does not keep the unit', 'u-1', () => { throw new Error('no link'); }, ['gateway u-1', 'delete 3']],
     ['a unit never adopted: the gateway is not asked', undefined, async () => undefined, ['delete 3']],
   ])('%s', async (_, uuid, answer, events) => {

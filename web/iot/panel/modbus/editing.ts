@@ -22,13 +22,14 @@ export interface PaneToast {
 // 1 to 255, without leading zeros: "0" and "007" are refused as well as anything that is not digits.
 const UNIT_ADDRESS = /^(?:[1-9]|[1-9]\d|1\d\d|2[0-4]\d|25[0-5])$/;
 
+// No unit has the address 0, so a device without a unit address yet may hold it as well as nothing.
 export function formOf(device: EditableDevice): EditorForm {
-  return { model: device.model, address: device.address === undefined ? '' : String(device.address) };
+  return { model: device.model || undefined, address: device.address ? String(device.address) : '' };
 }
 
 /** The editor's title: a device that has an address is being edited, any other is being added. */
 export function editorTitle(device: EditableDevice): string {
-  return device.address === undefined ? '添加总线设备' : '编辑总线设备';
+  return device.address ? '编辑总线设备' : '添加总线设备';
 }
 
 /** Why the form cannot be submitted, checked in this order; nothing when it can. */
