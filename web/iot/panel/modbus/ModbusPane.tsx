@@ -4,16 +4,17 @@ import { useState } from 'react';
 import { gateway } from '../../../messaging/gateway';
 import { getLogger } from '../../../runtime/store';
 import { useObserved } from '../../../runtime/store/hooks';
+import { ModbusDevice } from '../../modbus/device';
+import type { ModbusDriver } from '../../modbus/driver';
 import { Tile, TileGrid } from '../tiles';
 import { editorTitle, formOf, removeDevice, submitDevice, type EditorForm } from './editing';
 import { ModbusTile } from './ModbusTile';
-import type { ModbusPaneDriver, ModbusUnit } from './types';
 import { UnitEditor } from './UnitEditor';
 
 const logger = getLogger('iot:modbus');
 
 interface Editing {
-  unit: ModbusUnit;
+  unit: ModbusDevice;
   title: string;
   form: EditorForm;
 }
@@ -21,13 +22,13 @@ interface Editing {
 const deleteAtGateway = (request: { uuid: string }) => gateway.Matrix.Gateway.deleteDevice(request);
 
 /** The units bound to a Modbus bus, with a tile to add one and the editor for the one being edited. */
-export function ModbusPane({ driver }: { driver: ModbusPaneDriver }) {
+export function ModbusPane({ driver }: { driver: ModbusDriver }) {
   const toast = useToastController();
   const units = useObserved(driver, 'devices', () => [...driver.boundDevices]);
   // The last unit edited stays while the editor closes, so that the dialog can leave as it came.
   const [editing, setEditing] = useState<Editing>();
   const [open, setOpen] = useState(false);
-  const edit = (unit: ModbusUnit) => {
+  const edit = (unit: ModbusDevice) => {
     setEditing({ unit, title: editorTitle(unit), form: formOf(unit) });
     setOpen(true);
   };
@@ -38,7 +39,7 @@ export function ModbusPane({ driver }: { driver: ModbusPaneDriver }) {
     if (status === 'success') setOpen(false);
     toast.show(message, { status });
   };
-  const remove = (unit: ModbusUnit) => {
+  const remove = (unit: ModbusDevice) => {
     removeDevice(unit, deleteAtGateway).catch((error: unknown) => logger.warn('removing a unit failed:', error instanceof Error ? error.message : String(error)));
   };
 
@@ -48,7 +49,7 @@ export function ModbusPane({ driver }: { driver: ModbusPaneDriver }) {
         {units.map((unit, index) => (
           <ModbusTile key={index} driver={driver} unit={unit} onEdit={() => edit(unit)} onRemove={() => remove(unit)} />
         ))}
-        <Tile justifyContent="center" alignItems="center" cursor="pointer" pressStyle={{ opacity: 0.7 }} aria-label="添加总线设备" onPress={() => edit(driver.createDevice())}>
+        <Tile justifyContent="center" alignItems="center" cursor="pointer" pressStyle={{ opacity: 0.7 }} aria-label="添加总线设备" onPress={() => edit(new ModbusDevice(driver))}>
           <Plus size={48} />
         </Tile>
       </TileGrid>

@@ -1,11 +1,12 @@
 import { Button, Column, Row, Text } from '../../../components/kit';
 import { useObserved } from '../../../runtime/store/hooks';
 import { DeviceIcon, Tile } from '../tiles';
-import type { ModbusPaneDriver, ModbusUnit } from './types';
+import type { ModbusDevice } from '../../modbus/device';
+import type { ModbusDriver } from '../../modbus/driver';
 
 interface ModbusTileProps {
-  driver: ModbusPaneDriver;
-  unit: ModbusUnit;
+  driver: ModbusDriver;
+  unit: ModbusDevice;
   onEdit(): void;
   onRemove(): void;
 }
