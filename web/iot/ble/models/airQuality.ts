@@ -1,6 +1,7 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
-import { int16Value, macText, modelRecord, modeOf, numberRecord, uint16Value, type BleModel, type BleReading } from './model';
+import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.aq3';
 /** A sensor in this mode sends no measurements. */
@@ -50,15 +51,14 @@ function parseEIR({ name, advertisData }: AdvertisementRecord): AirQualityReadin
 }
 
 function makeSenML(reading: AirQualityReading, uuid: string) {
-  return [
-    modelRecord(uuid, reading.model),
-    numberRecord('o2', '%', reading.o2),
-    numberRecord('tvoc', 'ppb', reading.tvoc),
-    numberRecord('pm25', 'ug/m3', reading.pm25),
-    numberRecord('temperature', 'Cel', reading.temperature),
-    numberRecord('humidity', '%RH', reading.humidity),
-    numberRecord('pressure', 'hPa', reading.pressure),
-  ];
+  return senmlRecordSet('ksen', reading.model, uuid, [
+    measurement('o2', reading.o2, '%'),
+    measurement('tvoc', reading.tvoc, 'ppb'),
+    measurement('pm25', reading.pm25, 'ug/m3'),
+    measurement('temperature', reading.temperature, 'Cel'),
+    measurement('humidity', reading.humidity, '%RH'),
+    measurement('pressure', reading.pressure, 'hPa'),
+  ]);
 }
 
 /** The maker's general environment monitor ("KSAQ"). */

@@ -3,7 +3,8 @@ import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
 import { DoorController } from './doorController';
-import { booleanRecord, macText, modelRecord, type BleModel, type BleReading } from './model';
+import {macText, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.door';
 
@@ -30,7 +31,7 @@ function parseEIR({ name, advertisData }: AdvertisementRecord): DoorReading | un
 }
 
 function makeSenML(reading: DoorReading, uuid: string) {
-  return [modelRecord(uuid, reading.model), booleanRecord('lock', reading.lock), booleanRecord('door', reading.door)];
+  return senmlRecordSet('ksen', reading.model, uuid, [measurement('lock', reading.lock), measurement('door', reading.door)]);
 }
 
 /** The maker's access controller ("KDOOR"). */

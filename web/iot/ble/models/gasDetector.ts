@@ -3,7 +3,8 @@ import type { AdvertisementRecord } from '../manager';
 import type { BleDevice } from '../device';
 import { GasDetectorController } from './gasDetectorController';
 import { GASES, gasUnit, withinRange } from './gases';
-import { booleanRecord, int16Value, macText, modelCodeOf, modelRecord, modeOf, numberRecord, uint16Value, type BleModel, type BleReading } from './model';
+import {int16Value, macText, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 export const GAS_DETECTOR_NAME = '专用气体检测仪';
 
@@ -67,14 +68,13 @@ function parseEIR({ name, advertisData }: AdvertisementRecord): GasReading | und
 }
 
 function makeSenML(reading: GasReading, uuid: string) {
-  return [
-    modelRecord(uuid, reading.model),
-    numberRecord(reading.type, gasUnit(reading.type), reading.value),
-    numberRecord('alarm', undefined, reading.alarmLevel),
-    booleanRecord('ring', reading.ring),
-    booleanRecord('muted', reading.muted),
-    ...(reading.ht ? [numberRecord('temperature', 'Cel', reading.temperature), numberRecord('humidity', '%RH', reading.humidity)] : []),
-  ];
+  return senmlRecordSet('ksen', reading.model, uuid, [
+    measurement(reading.type, reading.value, gasUnit(reading.type)),
+    measurement('alarm', reading.alarmLevel),
+    measurement('ring', reading.ring),
+    measurement('muted', reading.muted),
+    ...(reading.ht ? [measurement('temperature', reading.temperature, 'Cel'), measurement('humidity', reading.humidity, '%RH')] : []),
+  ]);
 }
 
 /** The maker's gas detectors ("KSEN"). */

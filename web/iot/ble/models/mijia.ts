@@ -1,5 +1,6 @@
 import type { AdvertisementRecord } from '../manager';
-import { macText, modelRecord, numberRecord, type BleModel, type BleReading } from './model';
+import {macText, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'mijia.ht1';
 const SERVICE = 'fe95';
@@ -78,11 +79,10 @@ function parseEIR({ name, serviceData }: AdvertisementRecord): MijiaReading | un
 }
 
 function makeSenML(reading: MijiaReading, uuid: string) {
-  return [
-    modelRecord(uuid, MODEL_ID),
-    ...(reading.temperature === undefined ? [] : [numberRecord('temperature', 'Cel', reading.temperature)]),
-    ...(reading.humidity === undefined ? [] : [numberRecord('humidity', '%RH', reading.humidity)]),
-  ];
+  return senmlRecordSet('ksen', MODEL_ID, uuid, [
+    ...(reading.temperature === undefined ? [] : [measurement('temperature', reading.temperature, 'Cel')]),
+    ...(reading.humidity === undefined ? [] : [measurement('humidity', reading.humidity, '%RH')]),
+  ]);
 }
 
 /** The Mijia thermo-hygrometer, read from its MiBeacon service data. */

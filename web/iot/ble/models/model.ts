@@ -41,19 +41,3 @@ export function modeOf(modeAndModel: number): number {
 export function modelCodeOf(modeAndModel: number): number {
   return modeAndModel & 0x0f;
 }
-
-/** The model record that opens every set of the BLE models. */
-export function modelRecord(uuid: string, modelId: string): SenMLRecord {
-  return { bn: `ksen:v1:${uuid}`, bt: Date.now(), n: 'model', vs: modelId };
-}
-
-/** A measurement; an absent value gives no value member, one that is not a number gives null. */
-export function numberRecord(n: string, u: string | undefined, value: number | undefined): SenMLRecord {
-  const record: SenMLRecord = u === undefined ? { n } : { n, u };
-  if (value !== undefined) record.v = Number.isNaN(value) ? null : value;
-  return record;
-}
-
-export function booleanRecord(n: string, value: boolean): SenMLRecord {
-  return { n, vb: value };
-}

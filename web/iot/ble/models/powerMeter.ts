@@ -1,7 +1,8 @@
 import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
-import { booleanRecord, macText, modelCodeOf, modelRecord, modeOf, numberRecord, uint16Value, type BleModel, type BleReading } from './model';
+import {macText, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 import { POWER_SERVICE, PowerController } from './powerController';
 
 const MODEL_ID = 'tarko.meter';
@@ -58,13 +59,12 @@ function parseEIR({ name, advertisData, advertisServiceUUIDs }: AdvertisementRec
 }
 
 function makeSenML(reading: PowerReading, uuid: string) {
-  return [
-    modelRecord(uuid, MODEL_ID),
-    numberRecord('voltage', 'V', reading.voltage),
-    numberRecord('current', 'A', reading.current),
-    numberRecord('power', 'W', reading.power),
-    booleanRecord('relay', reading.relay),
-  ];
+  return senmlRecordSet('ksen', MODEL_ID, uuid, [
+    measurement('voltage', reading.voltage, 'V'),
+    measurement('current', reading.current, 'A'),
+    measurement('power', reading.power, 'W'),
+    measurement('relay', reading.relay),
+  ]);
 }
 
 /** The maker's smart power controllers ("KMETER"); only "tarko.meter" has a controller. */

@@ -1,6 +1,7 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
-import { int16Value, macText, modelRecord, modeOf, numberRecord, uint16Value, type BleModel, type BleReading } from './model';
+import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.ht1';
 
@@ -41,11 +42,10 @@ function parseEIR({ name, advertisData }: AdvertisementRecord): ThermoHygrometer
 }
 
 function makeSenML(reading: ThermoHygrometerReading, uuid: string) {
-  return [
-    modelRecord(uuid, reading.model),
-    numberRecord('temperature', 'Cel', reading.temperature),
-    numberRecord('humidity', '%RH', reading.humidity),
-  ];
+  return senmlRecordSet('ksen', reading.model, uuid, [
+    measurement('temperature', reading.temperature, 'Cel'),
+    measurement('humidity', reading.humidity, '%RH'),
+  ]);
 }
 
 /** The maker's wireless thermo-hygrometer ("KSHT1"). */
