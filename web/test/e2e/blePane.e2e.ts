@@ -1,4 +1,4 @@
-// The BLE pane of the device panel in Chromium: the harness page with a simulated BLE manager, inside
+// The BLE pane of the device panel in Chromium: the page with a simulated BLE manager, inside
 // the fake shell (whose serial ports make the settings show the panel's tab, and whose files in memory
 // are the data folder). Devices advertise through the simulated manager's scan.
 import type { Page } from 'playwright-core';
