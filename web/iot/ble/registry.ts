@@ -1,4 +1,4 @@
-import { ModelRegistry } from '../bus';
+import { ModelRegistry } from '../bus/registry';
 import type { BleDevice } from './device';
 import type { AdvertisementRecord } from './manager';
 import type { BleModel, BleReading } from './models';

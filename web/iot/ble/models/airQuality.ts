@@ -1,5 +1,6 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
+import { layoutReader } from './layout';
 import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
@@ -19,6 +20,7 @@ const layout = struct({
   o2: int16.LE,
   pm25: uint16.LE,
 });
+const readLayout = layoutReader(layout);
 
 export interface AirQualityReading extends BleReading {
   temperature?: number;
@@ -35,7 +37,7 @@ export interface AirQualityReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): AirQualityReading | undefined {
   if (name !== 'KSAQ' || !advertisData || advertisData.length < layout.byteLength) return undefined;
-  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  const fields = readLayout(advertisData);
   if (fields.version !== 0 || modeOf(fields.modeAndModel) === IDLE_MODE) return undefined;
   const pressure = int16Value(fields.pressure);
   return {

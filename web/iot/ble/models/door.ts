@@ -2,6 +2,7 @@ import { getLogger } from '../../../runtime/store/logger';
 import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
+import { layoutReader } from './layout';
 import { DoorController } from './doorController';
 import {macText, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
@@ -14,6 +15,7 @@ const layout = struct({
   model: uint8,
   state: uint8,
 });
+const readLayout = layoutReader(layout);
 
 export interface DoorReading extends BleReading {
   lock: boolean;
@@ -24,7 +26,7 @@ const logger = getLogger('tarko.door');
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): DoorReading | undefined {
   if (name !== 'KDOOR' || !advertisData || advertisData.length < layout.byteLength) return undefined;
-  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  const fields = readLayout(advertisData);
   const reading = { mac: macText(fields.mac), model: MODEL_ID, lock: (fields.state & 1) !== 0, door: (fields.state & 2) !== 0 };
   logger.debug('advertisement', reading);
   return reading;

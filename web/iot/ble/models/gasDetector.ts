@@ -1,5 +1,6 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
+import { layoutReader } from './layout';
 import type { BleDevice } from '../device';
 import { GasDetectorController } from './gasDetectorController';
 import { GASES, gasUnit, withinRange } from './gases';
@@ -25,6 +26,7 @@ const layout = struct({
   adValue: uint16.LE,
   battery: uint8,
 });
+const readLayout = layoutReader(layout);
 
 export interface GasReading extends BleReading {
   mode: number;
@@ -45,7 +47,7 @@ export interface GasReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): GasReading | undefined {
   if (name !== 'KSEN' || !advertisData || advertisData.length < layout.byteLength) return undefined;
-  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  const fields = readLayout(advertisData);
   const gas = GASES.get(fields.gasType);
   if (fields.version > 1 || !gas) return undefined;
   const value = int16Value(fields.gasValue);

@@ -1,6 +1,7 @@
 import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
+import { layoutReader } from './layout';
 import {macText, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 import { POWER_SERVICE, PowerController } from './powerController';
@@ -21,6 +22,7 @@ const layout = struct({
   state: uint8,
   modeAndModel: uint8,
 });
+const readLayout = layoutReader(layout);
 
 export interface PowerReading extends BleReading {
   mode: number;
@@ -43,7 +45,7 @@ function scaled(raw: number, thousands: boolean): number | undefined {
 function parseEIR({ name, advertisData, advertisServiceUUIDs }: AdvertisementRecord): PowerReading | undefined {
   if (name !== 'KMETER' || !advertisData || advertisData.length < layout.byteLength) return undefined;
   if (!advertisServiceUUIDs?.some((service) => SERVICES.includes(String(service).toUpperCase()))) return undefined;
-  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  const fields = readLayout(advertisData);
   const { state } = fields;
   return {
     mac: macText(fields.mac),

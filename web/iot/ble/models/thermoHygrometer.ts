@@ -1,5 +1,6 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
+import { layoutReader } from './layout';
 import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
@@ -15,6 +16,7 @@ const layout = struct({
   pressure: int16.LE,
   battery: uint8,
 });
+const readLayout = layoutReader(layout);
 
 export interface ThermoHygrometerReading extends BleReading {
   mode: number;
@@ -27,7 +29,7 @@ export interface ThermoHygrometerReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): ThermoHygrometerReading | undefined {
   if (name !== 'KSHT1' || !advertisData || advertisData.length < layout.byteLength) return undefined;
-  const fields = layout.parse(advertisData) as Required<ReturnType<typeof layout.parse>>;
+  const fields = readLayout(advertisData);
   if (fields.version !== 0) return undefined;
   const pressure = int16Value(fields.pressure);
   return {
