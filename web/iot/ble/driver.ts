@@ -17,7 +17,6 @@ const logger = getLogger('iot-bus:ble');
 export interface BleDriverParts {
   manager?: BleManager;
   outlets?: FeedOutlets;
-  models?: readonly BleModel<any>[];
 }
 
 /**
@@ -26,19 +25,17 @@ export interface BleDriverParts {
  */
 export class BleDriver extends Observable implements BusDriver, BleDriverLink {
   foundDevices: BleDevice[] = [];
-  readonly modelMethods: BleModelRegistry;
+  readonly modelMethods = new BleModelRegistry(bleModels);
+  readonly manager: BleManager;
+  readonly #outlets?: FeedOutlets;
   #started = false;
   #feed?: DeviceFeed;
 
-  readonly manager: BleManager;
-  readonly #outlets?: FeedOutlets;
-
-  /** A bus definition gives no options that this driver reads; the platform's manager, the page's outlets and the six models serve. */
-  constructor(_options: JsonRecord = {}, { manager = bleManager(), outlets, models = bleModels }: BleDriverParts = {}) {
+  /** A bus definition gives no options that this driver reads. */
+  constructor(_options: JsonRecord = {}, { manager = bleManager(), outlets }: BleDriverParts = {}) {
     super();
     this.manager = manager;
     this.#outlets = outlets;
-    this.modelMethods = new BleModelRegistry(models);
   }
 
   /** Reads the stored devices, then scans; a driver already started stays as it is. */
