@@ -181,13 +181,13 @@ describe('advertisements', () => {
     ]);
   });
 
-  it('offer bound devices without uuid for adoption at most every 15 s, never unbound ones, and take the answer', async () => {
+  it('offer bound devices without uuid for adoption from the start, at most every 15 s, never unbound ones, and take the answer', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(5_000_000);
     const { driver, manager, offered, adoptions, published } = await startedDriver([{ mac: 'A4C138000005', model: 'tarko.door' }]);
     manager.advertise(doorRecord('A4C138000005', 1), doorRecord('A4C138000005', 1), powerMeterRecord({ mac: 'A4C138000006' }));
     await settle();
-    expect(offered).toEqual([{ name: 'KDOOR', protocol: 'ble', mac: 'A4C138000005', brand: 'tarko', model: 'door' }]);
+    expect(offered).toEqual([{ name: '门禁控制器', protocol: 'ble', mac: 'A4C138000005', brand: 'tarko', model: 'door' }]);
     vi.setSystemTime(5_015_001);
     manager.advertise(doorRecord('A4C138000005', 1));
     expect(offered).toHaveLength(2);

@@ -51,8 +51,9 @@ export class DeviceFeed {
     private readonly driver: BleDriver,
     private readonly outlets: FeedOutlets = pageOutlets,
   ) {
+    this.#offerUnadopted();
     this.#stops.push(
-      driver.$observe('devices', () => driver.findDevices({ bound: true }).forEach((device) => this.#offer(device))),
+      driver.$observe('devices', () => this.#offerUnadopted()),
       outlets.adoptions.$observe('matrix.adoption', (message: unknown) => this.#adopt(message)),
       driver.startScan({ allowDuplicates: true }, (record) => this.advertisement(record)),
     );
@@ -94,12 +95,16 @@ export class DeviceFeed {
   }
 
   #control(device: BleDevice, reading: BleReading, model: BleModel<any>): void {
-    const controller = this.driver.modelMethods.useController(model, device, (_, made) => {
+    const controller = this.driver.modelMethods.useController(model, device, () => {
       logger.debug(`controller of ${device.mac} started`);
-      return () => logger.debug(`controller of ${device.mac} ended`, made);
+      return () => logger.debug(`controller of ${device.mac} ended`);
     });
     if (!controller?.touch) return;
     Promise.resolve(controller.touch(reading)).catch((error: unknown) => logger.warn(`pending settings of ${device.mac} failed`, error));
+  }
+
+  #offerUnadopted(): void {
+    for (const device of this.driver.findDevices({ bound: true })) this.#offer(device);
   }
 
   #offer(device: BleDevice): void {

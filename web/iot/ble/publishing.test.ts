@@ -27,7 +27,7 @@ afterAll(async () => {
 
 const MAC = 'A4C1380000E2';
 
-it('a bound device is offered to the gateway, adopted, and its readings reach the broker as SenML', async () => {
+it('a stored bound device is offered to the gateway at start, adopted, and its readings reach the broker as SenML', async () => {
   const deviceId = `ble-test-${process.pid}`;
   store.state.options = { root: { matrix: { deviceId } } };
   vi.mocked(readJSON).mockResolvedValue([{ mac: MAC, model: 'tarko.sp110xb' }]);
@@ -43,11 +43,10 @@ it('a bound device is offered to the gateway, adopted, and its readings reach th
   const manager = new SimulatedManager();
   const driver = new BleDriver({}, { manager });
   await driver.start();
-  manager.advertise(gasDetectorRecord({ mac: MAC, flag: 0x80 }));
   await vi.waitFor(() => expect(received).toHaveLength(1), { timeout: 5000 });
   expect(received[0]).toEqual([
     `kdev/v1/matrix/${deviceId}/orphan`,
-    { name: '一氧化碳检测仪', protocol: 'ble', mac: MAC, brand: 'tarko', model: 'sp110xb' },
+    { name: '专用气体检测仪', protocol: 'ble', mac: MAC, brand: 'tarko', model: 'sp110xb' },
   ]);
 
   store.$notify('matrix.adoption', { protocol: 'ble', mac: MAC, uuid: 'U-E2E' });
