@@ -36,8 +36,9 @@ export interface AirQualityReading extends BleReading {
 }
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): AirQualityReading | undefined {
-  if (name !== 'KSAQ' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  if (name !== 'KSAQ' || !advertisData) return undefined;
   const fields = readLayout(advertisData);
+  if (!fields) return undefined;
   if (fields.version !== 0 || modeOf(fields.modeAndModel) === IDLE_MODE) return undefined;
   const pressure = int16Value(fields.pressure);
   return {

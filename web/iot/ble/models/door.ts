@@ -25,8 +25,9 @@ export interface DoorReading extends BleReading {
 const logger = getLogger('tarko.door');
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): DoorReading | undefined {
-  if (name !== 'KDOOR' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  if (name !== 'KDOOR' || !advertisData) return undefined;
   const fields = readLayout(advertisData);
+  if (!fields) return undefined;
   const reading = { mac: macText(fields.mac), model: MODEL_ID, lock: (fields.state & 1) !== 0, door: (fields.state & 2) !== 0 };
   logger.debug('advertisement', reading);
   return reading;

@@ -46,8 +46,9 @@ export interface GasReading extends BleReading {
 }
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): GasReading | undefined {
-  if (name !== 'KSEN' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  if (name !== 'KSEN' || !advertisData) return undefined;
   const fields = readLayout(advertisData);
+  if (!fields) return undefined;
   const gas = GASES.get(fields.gasType);
   if (fields.version > 1 || !gas) return undefined;
   const value = int16Value(fields.gasValue);

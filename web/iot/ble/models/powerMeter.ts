@@ -43,9 +43,10 @@ function scaled(raw: number, thousands: boolean): number | undefined {
 }
 
 function parseEIR({ name, advertisData, advertisServiceUUIDs }: AdvertisementRecord): PowerReading | undefined {
-  if (name !== 'KMETER' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  if (name !== 'KMETER' || !advertisData) return undefined;
   if (!advertisServiceUUIDs?.some((service) => SERVICES.includes(String(service).toUpperCase()))) return undefined;
   const fields = readLayout(advertisData);
+  if (!fields) return undefined;
   const { state } = fields;
   return {
     mac: macText(fields.mac),

@@ -28,8 +28,9 @@ export interface ThermoHygrometerReading extends BleReading {
 }
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): ThermoHygrometerReading | undefined {
-  if (name !== 'KSHT1' || !advertisData || advertisData.length < layout.byteLength) return undefined;
+  if (name !== 'KSHT1' || !advertisData) return undefined;
   const fields = readLayout(advertisData);
+  if (!fields) return undefined;
   if (fields.version !== 0) return undefined;
   const pressure = int16Value(fields.pressure);
   return {
