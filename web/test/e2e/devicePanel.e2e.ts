@@ -113,6 +113,12 @@ describe('the device panel', () => {
     await tile(page, 255).getByText('水表', { exact: true }).waitFor();
     await expect.poll(() => storedUnits(page)).toEqual([METER, { address: 255, model: 'jlmeter.lxsg' }]);
 
+    await page.getByLabel('添加总线设备').click();
+    await editor(page).getByText('正泰电气 DxSU666', { exact: true }).click();
+    await editor(page).getByLabel('关闭').click();
+    await editor(page).waitFor({ state: 'detached' });
+    expect(await page.getByText('修改', { exact: true }).count()).toBe(2);
+
     await meter.getByText('卸载', { exact: true }).click();
     await expect.poll(() => storedUnits(page)).toEqual([{ address: 255, model: 'jlmeter.lxsg' }]);
     await page.getByText('#3', { exact: true }).waitFor({ state: 'detached' });
