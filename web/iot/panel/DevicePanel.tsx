@@ -19,7 +19,7 @@ export default function DevicePanel() {
         <ScrollView>
           {buses.map((bus, index) => (
             <ListItem
-              key={bus.key}
+              key={index}
               active={bus === selected}
               icon={Object.hasOwn(kindIcons, bus.driverKey) ? kindIcons[bus.driverKey] : undefined}
               onPress={() => setSelection({ key: bus.key, index })}

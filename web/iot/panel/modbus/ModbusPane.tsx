@@ -1,6 +1,6 @@
 import { Plus } from '@tamagui/lucide-icons';
 import { useToastController } from '@tamagui/toast';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { gateway } from '../../../messaging/gateway';
 import { getLogger } from '../../../runtime/store';
 import { useObserved } from '../../../runtime/store/hooks';
@@ -28,6 +28,8 @@ export function ModbusPane({ driver }: { driver: ModbusDriver }) {
   // The last unit edited stays while the editor closes, so that the dialog can leave as it came.
   const [editing, setEditing] = useState<Editing>();
   const [open, setOpen] = useState(false);
+  // A rebuild of the buses replaces the driver; a unit being edited belongs to the one that stopped.
+  useEffect(() => setOpen(false), [driver]);
   const edit = (unit: ModbusDevice) => {
     setEditing({ unit, title: editorTitle(unit), form: formOf(unit) });
     setOpen(true);

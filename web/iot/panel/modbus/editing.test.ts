@@ -1,37 +1,32 @@
 import { describe, expect, it } from 'vitest';
-import { editorTitle, formError, formOf, removeDevice, submitDevice, type EditableDevice } from './editing';
+import type { JsonRecord } from '../../../runtime/store/types';
+import { ModbusDevice, type ModbusDeviceDriver } from '../../modbus/device';
+import { editorTitle, formError, formOf, removeDevice, submitDevice } from './editing';
 
-/** A bus's list of units: saving adds a unit that is not in it yet, deleting takes it out. */
-class FakeBus {
-  readonly devices: FakeDevice[] = [];
-  failSaves = false;
+/** A bus of real units whose stored list is kept in memory; storing fails while `failStores` is set. */
+class FakeBus implements ModbusDeviceDriver {
+  readonly supportedModels = {};
+  boundDevices: ModbusDevice[] = [];
+  stored: JsonRecord[] = [];
+  failStores = false;
   readonly events: string[] = [];
-}
 
-class FakeDevice implements EditableDevice {
-  constructor(
-    private readonly bus: FakeBus,
-    public address?: number,
-    public model?: string,
-    public uuid?: string,
-  ) {}
-
-  set(record: { model: string; address: number }) {
-    Object.assign(this, record);
+  unit(record: JsonRecord = {}): ModbusDevice {
+    return new ModbusDevice(this, record);
   }
 
-  async save() {
-    if (!this.bus.devices.includes(this)) this.bus.devices.push(this);
-    if (this.bus.failSaves) throw new Error('disk full');
+  async fetchData(): Promise<never> {
+    throw new Error('no serial line');
   }
 
-  async delete() {
-    this.bus.events.push(`delete ${this.address}`);
-    this.bus.devices.splice(this.bus.devices.indexOf(this), 1);
+  async toStorage() {
+    if (this.failStores) throw new Error('disk full');
+    this.events.push(`stored ${this.boundDevices.length}`);
+    this.stored = this.boundDevices.map((device) => device.toJSON());
   }
 }
 
-const units = (bus: FakeBus) => bus.devices.map(({ address, model }) => `${model}#${address}`);
+const units = (bus: FakeBus) => bus.boundDevices.map(({ address, model }) => `${model}#${address}`);
 
 describe('the unit editor', () => {
   it.each([
@@ -56,9 +51,9 @@ describe('the unit editor', () => {
   });
 
   it.each([
-    ['a new unit', new FakeDevice(new FakeBus()), '添加总线设备', { model: undefined, address: '' }],
-    ['a new unit made with an empty model and the address 0', new FakeDevice(new FakeBus(), 0, ''), '添加总线设备', { model: undefined, address: '' }],
-    ['a bound unit', new FakeDevice(new FakeBus(), 12, 'jlmeter.lxsg'), '编辑总线设备', { model: 'jlmeter.lxsg', address: '12' }],
+    ['a new unit', new FakeBus().unit(), '添加总线设备', { model: undefined, address: '' }],
+    ['a unit stored with the address 0', new FakeBus().unit({ address: 0, model: 'renke.rsyg' }), '添加总线设备', { model: 'renke.rsyg', address: '' }],
+    ['a bound unit', new FakeBus().unit({ address: 12, model: 'jlmeter.lxsg' }), '编辑总线设备', { model: 'jlmeter.lxsg', address: '12' }],
   ])('opens %s with its title and form', (_, device, title, form) => {
     expect(editorTitle(device)).toBe(title);
     expect(formOf(device)).toEqual(form);
@@ -68,7 +63,7 @@ describe('the unit editor', () => {
 describe('submitting the editor', () => {
   function busWithUnits() {
     const bus = new FakeBus();
-    bus.devices.push(new FakeDevice(bus, 1, 'renke.rsyg'), new FakeDevice(bus, 2, 'jlmeter.lxsg'));
+    bus.boundDevices.push(bus.unit({ address: 1, model: 'renke.rsyg' }), bus.unit({ address: 2, model: 'jlmeter.lxsg' }));
     return bus;
   }
 
@@ -80,36 +75,40 @@ describe('submitting the editor', () => {
     ['changes nothing when the form is refused', 1, { model: 'renke.rsyg', address: '0' }, false, { message: '设备地址只能是0-255的数字!', status: 'error' }, ['renke.rsyg#1', 'jlmeter.lxsg#2']],
     ['adds nothing without a model', null, { model: undefined, address: '5' }, false, { message: '请选择设备!', status: 'error' }, ['renke.rsyg#1', 'jlmeter.lxsg#2']],
     ['reports a failed save', 1, { model: 'renke.rsyg', address: '4' }, true, { message: '保存失败, 可能是参数冲突!', status: 'error' }, ['renke.rsyg#1', 'renke.rsyg#4']],
-  ] as const)('%s', async (_, index, form, failSaves, toast, after) => {
+  ] as const)('%s', async (_, index, form, failStores, toast, after) => {
     const bus = busWithUnits();
-    bus.failSaves = failSaves;
-    const device = index === null ? new FakeDevice(bus) : bus.devices[index];
+    bus.failStores = failStores;
+    const device = index === null ? bus.unit() : bus.boundDevices[index];
     expect(await submitDevice(device, form)).toEqual(toast);
     expect(units(bus)).toEqual(after);
   });
 
-  it('stores the address as a number', async () => {
-    const device = new FakeDevice(new FakeBus());
-    await submitDevice(device, { model: 'renke.rsyg', address: '255' });
-    expect(device.address).toBe(255);
+  it('stores the list with the unit as submitted', async () => {
+    const bus = busWithUnits();
+    await submitDevice(bus.boundDevices[1], { model: 'chint.dxsu666', address: '200' });
+    expect(bus.stored).toEqual([
+      { address: 1, model: 'renke.rsyg' },
+      { address: 200, model: 'chint.dxsu666' },
+    ]);
   });
+
 });
 
 describe('removing a unit', () => {
   it.each<[string, string | undefined, () => Promise<unknown>, string[]]>([
-    ['an adopted unit: the gateway is told first', 'u-1', async () => undefined, ['gateway u-1', 'delete 3']],
-    ['the gateway failing does not keep the unit', 'u-1', () => Promise.reject(new Error('RPC is not ready yet')), ['gateway u-1', 'delete 3']],
-    ['the gateway throwing at once does not keep the unit', 'u-1', () => { throw new Error('no link'); }, ['gateway u-1', 'delete 3']],
-    ['a unit never adopted: the gateway is not asked', undefined, async () => undefined, ['delete 3']],
+    ['an adopted unit: the gateway is told first', 'u-1', async () => undefined, ['gateway u-1', 'stored 0']],
+    ['the gateway failing does not keep the unit', 'u-1', () => Promise.reject(new Error('RPC is not ready yet')), ['gateway u-1', 'stored 0']],
+    ['the gateway throwing at once does not keep the unit', 'u-1', () => { throw new Error('no link'); }, ['gateway u-1', 'stored 0']],
+    ['a unit never adopted: the gateway is not asked', undefined, async () => undefined, ['stored 0']],
   ])('%s', async (_, uuid, answer, events) => {
     const bus = new FakeBus();
-    const device = new FakeDevice(bus, 3, 'renke.rsyg', uuid);
-    bus.devices.push(device);
+    const device = bus.unit({ uuid, address: 3, model: 'renke.rsyg' });
+    bus.boundDevices.push(device);
     await removeDevice(device, (request) => {
       bus.events.push(`gateway ${request.uuid}`);
       return answer();
     });
     expect(bus.events).toEqual(events);
-    expect(bus.devices).toEqual([]);
+    expect(bus.boundDevices).toEqual([]);
   });
 });
