@@ -295,6 +295,15 @@ describe('queue and time-outs', () => {
     expect(second.error?.message).toMatch(/^EXPECT_TIMEOUT/);
   });
 
+  it('a write function set after construction sends the frames that follow', async () => {
+    const modbus = new ModbusEngine();
+    const sent: string[] = [];
+    modbus.write = (frame) => sent.push(hex(frame));
+    void modbus.readHoldingRegisters(1, 0, 1).catch(() => undefined);
+    await turn();
+    expect(sent).toEqual(['010300000001840A']);
+  });
+
   it('a write function that throws fails its request and the queue goes on', async () => {
     let calls = 0;
     const modbus = new ModbusEngine({

@@ -79,9 +79,11 @@ export class ModbusEngine {
   queuePromise: Promise<unknown> = Promise.resolve();
   currentExpectation: Expectation | undefined;
 
+  /** Sends one request frame; a link may set it when its port opens and clear it when it closes. */
+  write: ((frame: Uint8Array) => void) | undefined;
+
   private readonly logger: ModbusLogger;
   private readonly timeout: (expectation: Expectation) => number;
-  private readonly write?: (frame: Uint8Array) => void;
 
   constructor({ logger = silent, timeout, write }: ModbusEngineOptions = {}) {
     this.logger = logger;
