@@ -5,4 +5,5 @@ export type DriverKinds = Readonly<Record<string, () => Promise<BusDriverClass>>
 
 export const driverKinds: DriverKinds = {
   modbus: () => import('../modbus/driver').then(({ ModbusDriver }) => ModbusDriver),
+  ble: () => import('../ble/driver').then(({ BleDriver }) => BleDriver),
 };

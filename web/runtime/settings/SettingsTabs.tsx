@@ -1,14 +1,20 @@
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from 'react';
 import { Column, Separator, SizedText, Spinner, Tabs } from '../../components/kit';
-import { platformKind, type PlatformKind } from '../platform';
+import { serialPortsOffered } from '../../iot/serial/port';
+import { platformKind } from '../platform';
 import { TabBoundary } from './TabBoundary';
 
 interface SettingsTab {
   value: string;
   label: string;
   content: LazyExoticComponent<ComponentType>;
-  shownOn?: PlatformKind;
+  /** Whether this platform shows the tab; always when not given. */
+  shown?: () => boolean;
 }
+
+const onAndroid = () => platformKind === 'android';
+// Android offers the buses' ports of its own; elsewhere the panel is worth showing only where the page reaches serial ports.
+const busesReachable = () => onAndroid() || serialPortsOffered();
 
 const hardwarePanel = () => import('../../components/display/HardwarePanel').then(({ HardwarePanel }) => ({ default: HardwarePanel }));
 
@@ -16,13 +22,13 @@ const tabs: SettingsTab[] = [
   { value: 'system', label: '系统设置', content: lazy(() => import('./SystemTab')) },
   { value: 'apps', label: '应用管理', content: lazy(() => import('./AppsTab')) },
   { value: 'layouts', label: '布局管理', content: lazy(() => import('./LayoutsTab')) },
-  { value: 'iot-bus', label: '物联网总线', content: lazy(() => import('./Unavailable')), shownOn: 'android' },
-  { value: 'hardware', label: '硬件控制', content: lazy(hardwarePanel), shownOn: 'android' },
+  { value: 'iot-bus', label: '物联网总线', content: lazy(() => import('../../iot/panel/DevicePanel')), shown: busesReachable },
+  { value: 'hardware', label: '硬件控制', content: lazy(hardwarePanel), shown: onAndroid },
 ];
 
 /** The tabs this platform kind shows, each loaded when it is first chosen. */
 export function SettingsTabs() {
-  const shown = tabs.filter(({ shownOn }) => shownOn === undefined || shownOn === platformKind);
+  const shown = tabs.filter((tab) => tab.shown?.() ?? true);
   return (
     <Tabs
       defaultValue="system"

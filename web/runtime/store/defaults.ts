@@ -20,6 +20,13 @@ export function defaultAppDefinition(): AppDefinition {
           deviceSecret: { name: '设备密码', width: '25%', type: 'password' },
         },
       },
+      ble: {
+        type: 'group',
+        name: '蓝牙设备',
+        items: {
+          deviceKey: { name: '设备密钥 (32位十六进制)', width: '50%', type: 'password' },
+        },
+      },
     },
   };
 }

@@ -14,7 +14,7 @@ describe('defaultValues', () => {
       { g: { type: 'group', defaultValue: 'ignored', items: { h: { type: 'group', items: { x: { defaultValue: 'y' } } } } } },
       { g: { h: { x: 'y' } } },
     ],
-    ['the base schema', defaultAppDefinition().options!, { matrix: {} }],
+    ['the base schema', defaultAppDefinition().options!, { matrix: {}, ble: {} }],
   ])('%s', (_case, schema, expected) => {
     expect(defaultValues(schema)).toEqual(expected);
   });
@@ -52,7 +52,7 @@ describe('readOption', () => {
     ['nothing at all', ['clock', 'unknown'], undefined],
     ['a stored key wins, missing keys come from default then constant', ['clock', 'face'], { color: 'red', size: 12, border: 1 }],
     ['into a stored list', ['clock', 'list', 0, 'a'], 1],
-    ['a whole app', 'root', { passCode: '', systemUI: true, matrix: { wsAddress: 'ws://gw' }, spanned: false, iotBus: [] }],
+    ['a whole app', 'root', { passCode: '', systemUI: true, matrix: { wsAddress: 'ws://gw' }, ble: {}, spanned: false, iotBus: [] }],
     ['an app that is not loaded', ['weather', 'city'], undefined],
   ])('%s', (_case, path, expected) => {
     expect(readOption(options, apps, path)).toEqual(expected);
@@ -63,7 +63,7 @@ describe('readOption', () => {
   });
 
   it('gives the group default for a stored record without that group', () => {
-    expect(readOption({ root: {} }, apps, 'root')).toEqual({ matrix: {}, iotBus: [] });
+    expect(readOption({ root: {} }, apps, 'root')).toEqual({ matrix: {}, ble: {}, iotBus: [] });
   });
 
   it('gives a new record, never the stored one', () => {

@@ -34,6 +34,8 @@ export function installFakeShell(files: Record<string, string>): void {
     ],
     'scale-factor': () => 1,
     'run-command': () => record.idle,
+    // A serial line that opens and carries no bytes: writes go nowhere and nothing is received.
+    'serial-open': () => 1,
   };
   Object.assign(window, {
     fakeShell: record,
