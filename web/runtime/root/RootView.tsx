@@ -1,5 +1,6 @@
 import type { ComponentType } from 'react';
 import { StatusBar } from 'react-native-web';
+import { IotBusService } from '../../iot/bus/IotBusService';
 import { ViewBoundary } from '../nodes/ViewBoundary';
 import { getLogger } from '../store';
 import { DialogsView } from './DialogsView';
@@ -40,6 +41,7 @@ export function RootView() {
     <>
       <ShellListener />
       <StoreRoot />
+      <IotBusService />
       <PeripheralServices />
       <StatusBar hidden />
       <ScaledView>

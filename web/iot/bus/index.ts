@@ -1,0 +1,10 @@
+export { BusList, BUS_OPTION, followBusOptions, DEFAULT_BUS_ICON, type BusFilter, type OptionSource } from './buses';
+export { BusDevice, deviceIcon, UNKNOWN_DEVICE_NAME } from './device';
+export { expects, expectsAt, fulfill, type ExpectationHolder } from './expectations';
+export { useBuses } from './hooks';
+export { IotBusService } from './IotBusService';
+export { driverKinds, type DriverKinds } from './kinds';
+export { IotBusPeripheral } from './peripheral';
+export { CONTROLLER_IDLE_MS, ModelRegistry, SWEEP_INTERVAL_MS, type ControllerHook } from './registry';
+export { buses, findDevice, findDevices, iotBusService } from './service';
+export type * from './types';
