@@ -1,6 +1,7 @@
 #include "serial/terminal.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -149,6 +150,8 @@ std::expected<files::Descriptor, std::string> open_terminal(std::string_view pat
   if (fstat(line.get(), &opened) != 0 || opened.st_rdev != status.st_rdev || !isatty(line.get())) {
     return std::unexpected(quoted(path) + " is not a terminal device");
   }
+  // Two readers of one line would each get part of every answer.
+  if (flock(line.get(), LOCK_EX | LOCK_NB) != 0) return std::unexpected(quoted(path) + " is in use");
   if (auto raw = make_raw_8n1(line.get(), *speed); !raw) return std::unexpected(quoted(path) + ": " + raw.error());
   return line;
 }

@@ -79,6 +79,17 @@ TEST(OpenTerminal, RefusesWhatIsNotAFreeSerialLine) {
   }
 }
 
+TEST(OpenTerminal, RefusesALineThatIsAlreadyOpen) {
+  PtyPair pty;
+  auto first = open_terminal(pty.slave_path, 9600);
+  ASSERT_TRUE(first) << first.error();
+  const auto second = open_terminal(pty.slave_path, 9600);
+  ASSERT_FALSE(second);
+  EXPECT_THAT(second.error(), HasSubstr("is in use"));
+  first->reset();
+  EXPECT_TRUE(open_terminal(pty.slave_path, 9600));
+}
+
 TEST(OpenTerminal, RefusesBaudRatesThatAreNotStandard) {
   PtyPair pty;
   for (const double rate : {0.0, -9600.0, 12345.0, 9600.5, 1e300, std::nan("")}) {
