@@ -17,7 +17,9 @@ OperationResult run_command(const CommandHandler& commands, const json& args) {
 }  // namespace
 
 Bridge::Bridge(FileOperations files, CommandHandler commands, unsigned worker_threads)
-    : files_(std::move(files)), archives_(files_.scope()), commands_(std::move(commands)), workers_(worker_threads) {}
+    : files_(std::move(files)), archives_(files_.scope()), commands_(std::move(commands)),
+      serial_([this](std::function<void()> job) { workers_.submit(std::move(job)); }),
+      workers_(worker_threads) {}
 
 void Bridge::handle(platform::Window& window, std::string_view message) {
   auto request = parse_request(message);
@@ -32,10 +34,13 @@ void Bridge::handle(platform::Window& window, std::string_view message) {
   if (FileOperations::handles(operation) || ArchiveOperations::handles(operation)) {
     return run_on_worker(window, std::move(*request));
   }
+  if (SerialOperations::handles(operation)) return serial_.run(window, *request);
   if (operation == "run-command") return answer(run_command(commands_, request->args));
   if (is_window_operation(operation)) return answer(run_window_operation(window, operation, request->args));
   answer(std::unexpected("operation " + operation + " not found"));
 }
+
+void Bridge::page_loaded() { serial_.close_all(); }
 
 void Bridge::run_on_worker(platform::Window& window, Request request) {
   workers_.submit([this, &window, request = std::move(request)] {

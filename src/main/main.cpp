@@ -88,6 +88,7 @@ int run() {
                                    const std::string& id) { menu::handle_menu_item(window, id, std::cout); },
                 .on_page_message = [&](platform::Window& window,
                                        std::string message) { page_bridge->handle(window, message); },
+                .on_page_load = [&](platform::Window&) { page_bridge->page_loaded(); },
                 .on_file_drop = bridge::emit_file_drop,
                 .on_start = os::hide_menu_bar_after_start,
                 .on_stop = [&](platform::Window&) { page_bridge.reset(); }},

@@ -51,6 +51,8 @@ struct Hooks {
   std::function<void(Window&, const std::string& item_id)> on_menu_item;
   /// @brief A bridge message from the app page of the main window (never from a frame or another origin).
   std::function<void(Window&, std::string message)> on_page_message;
+  /// @brief A new document of the main window is about to run (the first page, a reload, a crash recovery).
+  std::function<void(Window&)> on_page_load;
   /// @brief Files dropped on the window, as local paths; the web view never gets them.
   std::function<void(Window&, std::vector<std::string> paths)> on_file_drop;
   std::function<void(Window&)> on_start;

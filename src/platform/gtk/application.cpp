@@ -77,6 +77,13 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   }, view);
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* session = static_cast<Session*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && session->settings.hooks.on_page_load) {
+    session->settings.hooks.on_page_load(*session->window);
+  }
+}
+
 void on_standard_action(Window& window, StandardAction action) {
   switch (action) {
     case StandardAction::quit: return window.quit();
@@ -99,6 +106,7 @@ WebKitWebView* create_web_view(Session& session, WebKitWebContext* context) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &session);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &session);
   gtk::allow_app_camera(view, session.settings.web_view.origins.front().origin());
   return view;
 }

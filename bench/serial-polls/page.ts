@@ -1,0 +1,71 @@
+// Runs in the check page of tests/shell as its scenario (bundled by bench/run-serial-polls): at each
+// round the runner asks for, opens the serial port through the shell, reads 7 input registers from
+// 4096 of unit 1 with the page's Modbus engine as often as it can, closes the port and reports the
+// polls per second.
+import { ModbusEngine } from '../../web/iot/modbus/engine';
+import { openSerialPort, type SerialPort } from '../../web/iot/serial/port';
+
+interface Settings {
+  device: string;
+  baudRate: number;
+  roundMs: number;
+  rounds: number;
+}
+
+interface CheckPage {
+  shell: { invoke(operation: string, args: Record<string, unknown>): Promise<unknown> };
+  report: Record<string, unknown> & { dataFolder: string };
+  save(): Promise<void>;
+}
+
+declare const BENCH: Settings;
+declare const shell: CheckPage['shell'];
+declare const report: CheckPage['report'];
+declare function save(): Promise<void>;
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function opened(port: SerialPort): Promise<void> {
+  return new Promise((resolve, reject) => {
+    port.on('open', resolve);
+    port.on('error', reject);
+  });
+}
+
+async function pollsPerSecond(): Promise<number> {
+  const port = openSerialPort(BENCH.device, BENCH.baudRate);
+  const engine = new ModbusEngine({ timeout: 1000, write: (frame) => port.write(frame) });
+  port.on('data', (bytes) => engine.read(bytes));
+  await opened(port);
+  const unit = engine.unit(1);
+  let polls = 0;
+  const start = performance.now();
+  while (performance.now() - start < BENCH.roundMs) {
+    const { data } = await unit.readInputRegisters(4096, 7);
+    if (data.length !== 7) throw new Error(`wrong answer ${data}`);
+    polls++;
+  }
+  const rate = (polls * 1000) / (performance.now() - start);
+  port.close();
+  return rate;
+}
+
+async function asked(round: number): Promise<void> {
+  const path = `${report.dataFolder}/e2e/round-${round}`;
+  while ((await shell.invoke('exists', { path })) !== true) await pause(20);
+}
+
+(async () => {
+  const rates: number[] = [];
+  report.serialPolls = rates;
+  try {
+    for (let round = 0; round < BENCH.rounds; round++) {
+      await asked(round);
+      rates.push(await pollsPerSecond());
+      await save();
+    }
+  } catch (error) {
+    report.serialPollsError = String(error);
+    await save();
+  }
+})();
