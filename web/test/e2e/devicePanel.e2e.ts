@@ -71,14 +71,24 @@ const tile = (page: Page, address: number): Locator =>
 
 const editor = (page: Page) => page.getByRole('dialog');
 
+/** Whether the text is what shows at its own middle, over the dialog and everything else. */
+const onTop = (text: Locator) =>
+  text.evaluate((element) => {
+    const { x, y, width, height } = element.getBoundingClientRect();
+    return element.contains(document.elementFromPoint(x + width / 2, y + height / 2));
+  });
+
 /**
- * Submits the editor and waits for the toast to come and go. The toolkit drops a toast shown in the
- * 100 ms after the one before it closed, so the next toast is asked for only once this one is gone.
+ * Submits the editor and waits for the toast, seen above everything, to come and go. The toolkit
+ * drops a toast shown in the 100 ms after the one before it closed, so the next toast is asked for
+ * only once this one is gone.
  */
 async function submitExpecting(page: Page, toast: string) {
   await editor(page).getByText('提交', { exact: true }).click();
-  await page.getByText(toast, { exact: true }).waitFor();
-  await page.getByText(toast, { exact: true }).waitFor({ state: 'detached' });
+  const text = page.getByText(toast, { exact: true });
+  await text.waitFor();
+  expect(await onTop(text)).toBe(true);
+  await text.waitFor({ state: 'detached' });
 }
 
 describe('the device panel', () => {
