@@ -5,7 +5,7 @@ const DEFAULT_DURATION_MS = 1000;
 
 /** Where toasts appear: a column across the interface, 30% from its top. */
 export function ToastArea() {
-  return <ToastViewport flexDirection="column" top="30%" left={0} right={0} />;
+  return <ToastViewport portalToRoot flexDirection="column" top="30%" left={0} right={0} />;
 }
 
 /** The toast that the toast controller shows now: its title and, when given, its message. */

@@ -71,10 +71,24 @@ const tile = (page: Page, address: number): Locator =>
 
 const editor = (page: Page) => page.getByRole('dialog');
 
-/** Submits the editor and waits for the toast, which differs from the one before it. */
+/** Whether the text is what shows at its own middle, over the dialog and everything else. */
+const onTop = (text: Locator) =>
+  text.evaluate((element) => {
+    const { x, y, width, height } = element.getBoundingClientRect();
+    return element.contains(document.elementFromPoint(x + width / 2, y + height / 2));
+  });
+
+/**
+ * Submits the editor and waits for the toast, seen above everything, to come and go. The toolkit
+ * drops a toast shown in the 100 ms after the one before it closed, so the next toast is asked for
+ * only once this one is gone.
+ */
 async function submitExpecting(page: Page, toast: string) {
   await editor(page).getByText('提交', { exact: true }).click();
-  await page.getByText(toast, { exact: true }).waitFor();
+  const text = page.getByText(toast, { exact: true });
+  await text.waitFor();
+  expect(await onTop(text)).toBe(true);
+  await text.waitFor({ state: 'detached' });
 }
 
 describe('the device panel', () => {
@@ -103,7 +117,6 @@ describe('the device panel', () => {
     await tile(page, 12).getByText('烟感报警器', { exact: true }).waitFor();
     await expect.poll(() => storedUnits(page)).toEqual([METER, { address: 12, model: 'renke.rsyg' }]);
 
-    await page.getByText('设置成功', { exact: true }).waitFor({ state: 'detached' });
     await tile(page, 12).getByText('修改', { exact: true }).click();
     await editor(page).getByText('编辑总线设备', { exact: true }).waitFor();
     expect(await editor(page).getByLabel('地址').inputValue()).toBe('12');
