@@ -4,13 +4,14 @@ include(GNUInstallDirs)
 set(ZEL_PACKAGING "${CMAKE_SOURCE_DIR}/packaging")
 set(ZEL_DOC "${CMAKE_INSTALL_DATADIR}/doc/zel-container")
 find_program(ZEL_GZIP gzip REQUIRED)
+find_program(ZEL_NODE node REQUIRED)
 
 install(TARGETS zel-container RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS "${ZEL_PACKAGING}/zel-container-kiosk" DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${ZEL_PACKAGING}/dev.zel.container.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${ZEL_PACKAGING}/zel-container-kiosk.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/zel-container)
 install(FILES "${ZEL_PACKAGING}/zel-container.service" DESTINATION lib/systemd/user)
-install(FILES README.md "${ZEL_PACKAGING}/copyright" DESTINATION ${ZEL_DOC})
+install(FILES README.md "${CMAKE_BINARY_DIR}/doc/copyright" DESTINATION ${ZEL_DOC})
 
 # Desktop icons, drawn at build time by the same tool as the app menu's icon.
 foreach(size 16 24 32 48 64 128 256)
@@ -34,6 +35,12 @@ function(zel_gzip source out)
     DEPENDS "${source}"
     VERBATIM)
 endfunction()
+# Ours, and the notices of the npm packages whose code the embedded page carries.
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/doc/copyright"
+  COMMAND "${ZEL_NODE}" "${CMAKE_SOURCE_DIR}/tools/write-copyright.mjs" "${CMAKE_BINARY_DIR}/doc/copyright"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/write-copyright.mjs" "${ZEL_PACKAGING}/copyright" "${CMAKE_SOURCE_DIR}/web/package-lock.json"
+  VERBATIM)
 zel_gzip("${ZEL_PACKAGING}/changelog" "${CMAKE_BINARY_DIR}/doc/changelog.gz")
 install(FILES "${CMAKE_BINARY_DIR}/doc/changelog.gz" DESTINATION ${ZEL_DOC})
 set(compressed "${CMAKE_BINARY_DIR}/doc/changelog.gz")
@@ -42,7 +49,7 @@ foreach(page zel-container zel-container-kiosk)
   install(FILES "${CMAKE_BINARY_DIR}/doc/${page}.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   list(APPEND compressed "${CMAKE_BINARY_DIR}/doc/${page}.1.gz")
 endforeach()
-add_custom_target(zel-package-files ALL DEPENDS ${icons} ${compressed})
+add_custom_target(zel-package-files ALL DEPENDS ${icons} ${compressed} "${CMAKE_BINARY_DIR}/doc/copyright")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zel-container)
