@@ -173,6 +173,8 @@ describe("the Debian package", { timeout: 600000 }, () => {
       let errors = "";
       manager.stderr.on("data", (chunk) => (errors += chunk));
       manager.exited = new Promise((done) => manager.once("exit", done));
+      // Should the test process end first, the instance stops its services and itself.
+      process.once("exit", () => manager.exitCode === null && manager.kill("SIGTERM"));
       try {
         await waitFor("the user systemd instance", async () => {
           if (manager.exitCode !== null) throw new Error(`it ended: ${errors}`);
