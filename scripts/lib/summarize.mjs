@@ -4,7 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
 const folder = process.argv[2];
-const layers = ["unit.xml", "page.xml", "browser.xml", "shell.xml"];
+const layers = ["unit.xml", "page.xml", "browser.xml", "shell.xml", "package.xml"];
 let passed = 0;
 let failed = 0;
 

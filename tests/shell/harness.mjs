@@ -226,12 +226,12 @@ export function isAlive(pid) {
   }
 }
 
-// The program as shipped (scripts/build), launched like `Shell.launch`.
-export async function launchRelease(display, options) {
-  await access(releaseExecutable, constants.X_OK).catch(() => {
-    throw new Error(`${releaseExecutable} is missing; build it with scripts/build`);
+// The program as shipped (scripts/build, or `program`, such as the installed one), launched like `Shell.launch`.
+export async function launchRelease(display, { program = releaseExecutable, ...options } = {}) {
+  await access(program, constants.X_OK).catch(() => {
+    throw new Error(`${program} is missing; build it with scripts/build`);
   });
-  return Shell.launch(display, { ...options, program: releaseExecutable });
+  return Shell.launch(display, { ...options, program });
 }
 
 // First colour of the gradient of the default screen frame, in the window's top-left corner.
