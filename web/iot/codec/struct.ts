@@ -27,6 +27,7 @@ function viewOf(bytes: Bytes): DataView {
 /** A field as a struct reads it: its type's members looked up once, when the struct is made. */
 interface Slot {
   name: string;
+  /** The receiver of `decode` and `encode`: a field type's methods may read its own members. */
   type: FieldType;
   offset: number;
   decode: FieldType['decode'];
