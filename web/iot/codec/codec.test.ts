@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { float32, int16, struct, uint16, uint32, uint8 } from '.';
+import { float32, int16, struct, uint16, uint32, uint8, type FieldType } from '.';
 
 describe('base types', () => {
   it.each([
@@ -110,6 +110,22 @@ describe('structs', () => {
     const view = new DataView(new ArrayBuffer(2));
     frame.encode(view, 0, { a: 1, b: 2, c: 3 });
     expect([...new Uint8Array(view.buffer)]).toEqual([1, 2]);
+  });
+
+  it('calls a field type\'s methods on the type, as a class-made type needs', () => {
+    class Scaled implements FieldType<number> {
+      readonly byteLength = 1;
+      constructor(private readonly factor: number) {}
+      decode(view: DataView, offset: number) {
+        return view.getUint8(offset) * this.factor;
+      }
+      encode(view: DataView, offset: number, value: number) {
+        view.setUint8(offset, value / this.factor);
+      }
+    }
+    const tenths = struct({ a: uint8, b: new Scaled(10) });
+    expect(tenths.parse([1, 2])).toEqual({ a: 1, b: 20 });
+    expect([...tenths.pack({ a: 1, b: 30 })]).toEqual([1, 3]);
   });
 
   it('takes field names such as __proto__ as plain fields', () => {

@@ -42,6 +42,14 @@ describe('register structs', () => {
     });
   });
 
+  it('takes field names such as __proto__ as plain fields, nested ones too', () => {
+    const map = { ['__proto__']: 'uint8', inner: { ['__proto__']: 'uint8' } };
+    const { record } = decodeRegisterStruct(map, Uint8Array.of(7, 8));
+    expect(Object.keys(record)).toEqual(['__proto__', 'inner']);
+    expect(Object.getPrototypeOf(record)).toBe(Object.prototype);
+    expect(JSON.stringify(record)).toBe('{"__proto__":7,"inner":{"__proto__":8}}');
+  });
+
   it('a field that runs past the end is a range error', () => {
     expect(() => decodeRegisterStruct({ a: 'uint32' }, Uint8Array.of(1, 2))).toThrow(RangeError);
   });

@@ -20,6 +20,20 @@ const registerTypes: Record<string, RegisterType> = {
   float32: { size: 4, read: (view, offset, le) => view.getFloat32(offset, le) },
 };
 
+/** A register struct as decoding reads it, each field's reader and offset found once. */
+interface RegisterLayout {
+  size: number;
+  fields: RegisterSlot[];
+}
+
+interface RegisterSlot {
+  name: string;
+  offset: number;
+  /** Whether plain assignment makes the field an own property: it would set the prototype for "__proto__". */
+  assignable: boolean;
+  decode(view: DataView, offset: number): number | RegisterRecord;
+}
+
 /** The type of a name such as "int16.le"; any suffix other than ".le" means big-endian. Unknown names have none. */
 function typeOf(name: string): { type: RegisterType; littleEndian: boolean } | undefined {
   const dot = name.indexOf('.');
@@ -28,13 +42,39 @@ function typeOf(name: string): { type: RegisterType; littleEndian: boolean } | u
   return { type: registerTypes[base], littleEndian: dot >= 0 && name.slice(dot + 1) === 'le' };
 }
 
+/** Unknown type names take no bytes and are left out. */
+function layoutFrom(struct: RegisterStruct): RegisterLayout {
+  const fields: RegisterSlot[] = [];
+  let size = 0;
+  for (const [name, field] of Object.entries(struct)) {
+    const slot = { name, offset: size, assignable: name !== '__proto__' };
+    if (typeof field !== 'string') {
+      const nested = layoutFrom(field);
+      fields.push({ ...slot, decode: (view, offset) => decodeLayout(nested, view, offset) });
+      size += nested.size;
+      continue;
+    }
+    const known = typeOf(field);
+    if (!known) continue;
+    const { type, littleEndian } = known;
+    fields.push({ ...slot, decode: (view, offset) => type.read(view, offset, littleEndian) });
+    size += type.size;
+  }
+  return { size, fields };
+}
+
+/** Register structs are constants of the device models, read at every poll: each is laid out once. */
+const layouts = new WeakMap<RegisterStruct, RegisterLayout>();
+
+function layoutOf(struct: RegisterStruct): RegisterLayout {
+  let layout = layouts.get(struct);
+  if (!layout) layouts.set(struct, (layout = layoutFrom(struct)));
+  return layout;
+}
+
 /** Bytes taken by the known fields of a register struct, nested structs included. */
 export function registerStructSize(struct: RegisterStruct): number {
-  let size = 0;
-  for (const field of Object.values(struct)) {
-    size += typeof field === 'string' ? typeOf(field)?.type.size ?? 0 : registerStructSize(field);
-  }
-  return size;
+  return layoutOf(struct).size;
 }
 
 /** Reads a register struct from `bytes` at `offset`; a field running past the end throws a RangeError. */
@@ -44,24 +84,16 @@ export function decodeRegisterStruct(
   offset = 0,
 ): { record: RegisterRecord; offset: number } {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  return decodeFrom(struct, view, offset);
+  const layout = layoutOf(struct);
+  return { record: decodeLayout(layout, view, offset), offset: offset + layout.size };
 }
 
-function decodeFrom(struct: RegisterStruct, view: DataView, offset: number): { record: RegisterRecord; offset: number } {
+function decodeLayout(layout: RegisterLayout, view: DataView, offset: number): RegisterRecord {
   const record: RegisterRecord = {};
-  const set = (name: string, value: number | RegisterRecord) =>
-    Object.defineProperty(record, name, { value, enumerable: true, writable: true, configurable: true });
-  for (const [name, field] of Object.entries(struct)) {
-    if (typeof field !== 'string') {
-      const nested = decodeFrom(field, view, offset);
-      set(name, nested.record);
-      offset = nested.offset;
-      continue;
-    }
-    const known = typeOf(field);
-    if (!known) continue;
-    set(name, known.type.read(view, offset, known.littleEndian));
-    offset += known.type.size;
+  for (const { name, offset: at, assignable, decode } of layout.fields) {
+    const value = decode(view, offset + at);
+    if (assignable) record[name] = value;
+    else Object.defineProperty(record, name, { value, enumerable: true, writable: true, configurable: true });
   }
-  return { record, offset };
+  return record;
 }

@@ -24,30 +24,54 @@ function viewOf(bytes: Bytes): DataView {
   return new DataView(buffer.buffer, buffer.byteOffset, buffer.byteLength);
 }
 
+/** A field as a struct reads it: its type's members looked up once, when the struct is made. */
+interface Slot {
+  name: string;
+  /** The receiver of `decode` and `encode`: a field type's methods may read its own members. */
+  type: FieldType;
+  offset: number;
+  decode: FieldType['decode'];
+  encode: FieldType['encode'];
+  /** Whether plain assignment makes the field an own property: it would set the prototype for "__proto__". */
+  assignable: boolean;
+}
+
+function slotsOf(fields: Fields): { slots: Slot[]; byteLength: number } {
+  let byteLength = 0;
+  const slots = Object.entries(fields).map(([name, type]): Slot => {
+    const slot = { name, type, offset: byteLength, decode: type.decode, encode: type.encode, assignable: name !== '__proto__' };
+    byteLength += type.byteLength;
+    return slot;
+  });
+  return { slots, byteLength };
+}
+
 /**
  * A struct of `fields` in declaration order. Decoding stops before the first field that starts at or
  * beyond the end of the view; encoding skips fields the record lacks (their bytes stay as they were)
  * and fields that start beyond the end.
  */
 export function struct<F extends Fields>(fields: F): Struct<F> {
-  const layout = Object.entries(fields);
-  const byteLength = layout.reduce((size, [, type]) => size + type.byteLength, 0);
+  const { slots, byteLength } = slotsOf(fields);
   let packed: Uint8Array | undefined;
 
   const decode = (view: DataView, offset: number) => {
     const record: Record<string, unknown> = {};
-    for (const [name, type] of layout) {
-      if (offset >= view.byteLength) break;
-      Object.defineProperty(record, name, { value: type.decode(view, offset), enumerable: true, writable: true, configurable: true });
-      offset += type.byteLength;
+    const end = view.byteLength;
+    for (const slot of slots) {
+      const at = offset + slot.offset;
+      if (at >= end) break;
+      const value = slot.decode.call(slot.type, view, at);
+      if (slot.assignable) record[slot.name] = value;
+      else Object.defineProperty(record, slot.name, { value, enumerable: true, writable: true, configurable: true });
     }
     return record as Partial<StructRecord<F>>;
   };
 
   const encode = (view: DataView, offset: number, record: StructInput<F>) => {
-    for (const [name, type] of layout) {
-      if (offset < view.byteLength && Object.hasOwn(record, name)) type.encode(view, offset, record[name]);
-      offset += type.byteLength;
+    for (const slot of slots) {
+      const at = offset + slot.offset;
+      if (at < view.byteLength && Object.hasOwn(record, slot.name)) slot.encode.call(slot.type, view, at, record[slot.name]);
     }
   };
 

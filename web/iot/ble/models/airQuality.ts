@@ -1,7 +1,6 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
-import { layoutReader } from './layout';
-import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { int16Value, macText, parseLayout, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.aq3';
@@ -20,7 +19,6 @@ const layout = struct({
   o2: int16.LE,
   pm25: uint16.LE,
 });
-const readLayout = layoutReader(layout);
 
 export interface AirQualityReading extends BleReading {
   temperature?: number;
@@ -37,7 +35,7 @@ export interface AirQualityReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): AirQualityReading | undefined {
   if (name !== 'KSAQ' || !advertisData) return undefined;
-  const fields = readLayout(advertisData);
+  const fields = parseLayout(layout, advertisData);
   if (!fields) return undefined;
   if (fields.version !== 0 || modeOf(fields.modeAndModel) === IDLE_MODE) return undefined;
   const pressure = int16Value(fields.pressure);

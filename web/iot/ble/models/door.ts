@@ -2,9 +2,8 @@ import { getLogger } from '../../../runtime/store/logger';
 import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
-import { layoutReader } from './layout';
 import { DoorController } from './doorController';
-import {macText, type BleModel, type BleReading } from './model';
+import { macText, parseLayout, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.door';
@@ -15,7 +14,6 @@ const layout = struct({
   model: uint8,
   state: uint8,
 });
-const readLayout = layoutReader(layout);
 
 export interface DoorReading extends BleReading {
   lock: boolean;
@@ -26,7 +24,7 @@ const logger = getLogger('tarko.door');
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): DoorReading | undefined {
   if (name !== 'KDOOR' || !advertisData) return undefined;
-  const fields = readLayout(advertisData);
+  const fields = parseLayout(layout, advertisData);
   if (!fields) return undefined;
   const reading = { mac: macText(fields.mac), model: MODEL_ID, lock: (fields.state & 1) !== 0, door: (fields.state & 2) !== 0 };
   logger.debug('advertisement', reading);

@@ -1,10 +1,9 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
-import { layoutReader } from './layout';
 import type { BleDevice } from '../device';
 import { GasDetectorController } from './gasDetectorController';
 import { GASES, gasUnit, withinRange } from './gases';
-import {int16Value, macText, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { int16Value, macText, parseLayout, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 export const GAS_DETECTOR_NAME = '专用气体检测仪';
@@ -26,7 +25,6 @@ const layout = struct({
   adValue: uint16.LE,
   battery: uint8,
 });
-const readLayout = layoutReader(layout);
 
 export interface GasReading extends BleReading {
   mode: number;
@@ -47,7 +45,7 @@ export interface GasReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): GasReading | undefined {
   if (name !== 'KSEN' || !advertisData) return undefined;
-  const fields = readLayout(advertisData);
+  const fields = parseLayout(layout, advertisData);
   if (!fields) return undefined;
   const gas = GASES.get(fields.gasType);
   if (fields.version > 1 || !gas) return undefined;

@@ -1,4 +1,4 @@
-import { hex, INT16_NO_VALUE, reverseBytes, UINT16_NO_VALUE } from '../../codec';
+import { hex, INT16_NO_VALUE, reverseBytes, UINT16_NO_VALUE, type FieldType, type Struct, type StructRecord } from '../../codec';
 import type { Controller, DeviceModel, SenMLRecord } from '../../bus';
 import type { AdvertisementRecord } from '../manager';
 import type { BleDevice } from '../device';
@@ -15,6 +15,11 @@ export interface BleModel<Reading extends BleReading = BleReading> extends Devic
   parseEIR(advertisement: AdvertisementRecord): Reading | undefined;
   makeSenML(reading: Reading, uuid: string): SenMLRecord[];
   createController?(device: BleDevice): Controller;
+}
+
+/** A layout's fields read from the start of a payload; nothing when the payload is shorter than the layout. */
+export function parseLayout<F extends Record<string, FieldType<any, any>>>(layout: Struct<F>, payload: Uint8Array): StructRecord<F> | undefined {
+  return payload.length < layout.byteLength ? undefined : (layout.parse(payload) as StructRecord<F>);
 }
 
 /** The 12 hexadecimal digits of a MAC address sent least significant byte first. */

@@ -1,8 +1,7 @@
 import { struct, uint16, uint8 } from '../../codec';
 import type { BleDevice } from '../device';
 import type { AdvertisementRecord } from '../manager';
-import { layoutReader } from './layout';
-import {macText, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { macText, parseLayout, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 import { POWER_SERVICE, PowerController } from './powerController';
 
@@ -22,7 +21,6 @@ const layout = struct({
   state: uint8,
   modeAndModel: uint8,
 });
-const readLayout = layoutReader(layout);
 
 export interface PowerReading extends BleReading {
   mode: number;
@@ -45,7 +43,7 @@ function scaled(raw: number, thousands: boolean): number | undefined {
 function parseEIR({ name, advertisData, advertisServiceUUIDs }: AdvertisementRecord): PowerReading | undefined {
   if (name !== 'KMETER' || !advertisData) return undefined;
   if (!advertisServiceUUIDs?.some((service) => SERVICES.includes(String(service).toUpperCase()))) return undefined;
-  const fields = readLayout(advertisData);
+  const fields = parseLayout(layout, advertisData);
   if (!fields) return undefined;
   const { state } = fields;
   return {

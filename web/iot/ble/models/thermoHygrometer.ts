@@ -1,7 +1,6 @@
 import { int16, struct, uint16, uint8 } from '../../codec';
 import type { AdvertisementRecord } from '../manager';
-import { layoutReader } from './layout';
-import {int16Value, macText, modeOf, uint16Value, type BleModel, type BleReading } from './model';
+import { int16Value, macText, parseLayout, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
 
 const MODEL_ID = 'tarko.ht1';
@@ -16,7 +15,6 @@ const layout = struct({
   pressure: int16.LE,
   battery: uint8,
 });
-const readLayout = layoutReader(layout);
 
 export interface ThermoHygrometerReading extends BleReading {
   mode: number;
@@ -29,7 +27,7 @@ export interface ThermoHygrometerReading extends BleReading {
 
 function parseEIR({ name, advertisData }: AdvertisementRecord): ThermoHygrometerReading | undefined {
   if (name !== 'KSHT1' || !advertisData) return undefined;
-  const fields = readLayout(advertisData);
+  const fields = parseLayout(layout, advertisData);
   if (!fields) return undefined;
   if (fields.version !== 0) return undefined;
   const pressure = int16Value(fields.pressure);
