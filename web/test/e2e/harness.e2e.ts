@@ -145,17 +145,19 @@ describe('toasts', () => {
 
   it.each([
     { when: 'just after the one before closed', first: 300, nextAt: 350 },
+    { when: 'just after the one before was hidden', first: 5000, hideAt: 300, nextAt: 350 },
     { when: 'over one still showing', first: 1000, nextAt: 300 },
-  ])('stay their full time when shown $when', async ({ first, nextAt }) => {
+  ])('stay their full time when shown $when', async ({ first, hideAt, nextAt }) => {
     const { page, close } = await startHarness();
     const lifetime = page.evaluate(textLifetime, { text: '第二条', ms: 5000 });
     await page.evaluate(
-      ([duration, delay]) => {
+      ({ duration, hideAt, nextAt }) => {
         const { harness } = window as unknown as { harness: Harness };
         harness.showToast!('第一条', { duration });
-        setTimeout(() => harness.showToast!('第二条'), delay);
+        if (hideAt !== undefined) setTimeout(() => harness.hideToast!(), hideAt);
+        setTimeout(() => harness.showToast!('第二条'), nextAt);
       },
-      [first, nextAt],
+      { duration: first, hideAt, nextAt },
     );
     expect(await lifetime).toBeGreaterThan(950);
     await close();
