@@ -78,17 +78,12 @@ const onTop = (text: Locator) =>
     return element.contains(document.elementFromPoint(x + width / 2, y + height / 2));
   });
 
-/**
- * Submits the editor and waits for the toast, seen above everything, to come and go. The toolkit
- * drops a toast shown in the 100 ms after the one before it closed, so the next toast is asked for
- * only once this one is gone.
- */
+/** Submits the editor and waits for the toast, seen above everything. */
 async function submitExpecting(page: Page, toast: string) {
   await editor(page).getByText('提交', { exact: true }).click();
   const text = page.getByText(toast, { exact: true });
   await text.waitFor();
   expect(await onTop(text)).toBe(true);
-  await text.waitFor({ state: 'detached' });
 }
 
 describe('the device panel', () => {
@@ -116,6 +111,8 @@ describe('the device panel', () => {
     await editor(page).waitFor({ state: 'detached' });
     await tile(page, 12).getByText('烟感报警器', { exact: true }).waitFor();
     await expect.poll(() => storedUnits(page)).toEqual([METER, { address: 12, model: 'renke.rsyg' }]);
+    // The edit below ends with the same toast, so this one has to be gone first.
+    await page.getByText('设置成功', { exact: true }).waitFor({ state: 'detached' });
 
     await tile(page, 12).getByText('修改', { exact: true }).click();
     await editor(page).getByText('编辑总线设备', { exact: true }).waitFor();

@@ -142,4 +142,37 @@ describe('toasts', () => {
     expect(await lifetime).toBeLessThan(4000);
     await close();
   });
+
+  it.each([
+    { when: 'just after the one before closed', first: 300, nextAt: 350 },
+    { when: 'just after the one before was hidden', first: 5000, hideAt: 300, nextAt: 350 },
+    { when: 'over one still showing', first: 1000, nextAt: 300 },
+  ])('stay their full time when shown $when', async ({ first, hideAt, nextAt }) => {
+    const { page, close } = await startHarness();
+    const lifetime = page.evaluate(textLifetime, { text: '第二条', ms: 5000 });
+    await page.evaluate(
+      ({ duration, hideAt, nextAt }) => {
+        const { harness } = window as unknown as { harness: Harness };
+        harness.showToast!('第一条', { duration });
+        if (hideAt !== undefined) setTimeout(() => harness.hideToast!(), hideAt);
+        setTimeout(() => harness.showToast!('第二条'), nextAt);
+      },
+      { duration: first, hideAt, nextAt },
+    );
+    expect(await lifetime).toBeGreaterThan(950);
+    await close();
+  });
+
+  it('leave for good when hidden', async () => {
+    const { page, close } = await startHarness();
+    await showToast(page, '提示', { duration: 5000 });
+    const toast = page.getByText('提示', { exact: true });
+    await toast.waitFor();
+    await page.evaluate(() => (window as unknown as { harness: Harness }).harness.hideToast!());
+    await toast.waitFor({ state: 'detached' });
+    // Longer than the controller takes to clear a hidden toast (100 ms), so a return would be seen.
+    await page.waitForTimeout(400);
+    expect(await toast.count()).toBe(0);
+    await close();
+  });
 });

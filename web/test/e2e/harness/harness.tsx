@@ -23,16 +23,18 @@ export interface Harness {
   store: typeof store;
   askForAdoption: typeof askForAdoption;
   showToast?: ReturnType<typeof useToastController>['show'];
+  hideToast?: ReturnType<typeof useToastController>['hide'];
 }
 
 const harness: Harness = { openDialog, closeDialog, store, askForAdoption };
 Object.assign(window, { harness });
 
 function ToastHandle() {
-  const { show } = useToastController();
+  const { show, hide } = useToastController();
   useEffect(() => {
     harness.showToast = show;
-  }, [show]);
+    harness.hideToast = hide;
+  }, [show, hide]);
   return null;
 }
 
