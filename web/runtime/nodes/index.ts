@@ -1,5 +1,6 @@
 export { ComponentNode } from './ComponentNode';
 export { ScreenNode } from './ScreenNode';
+export { preloadLayoutClasses } from './classLoading';
 export { classNameUnits, normalizeClassName, PLACEHOLDER_CLASS, WEB_VIEW_CLASS, type ClassNameUnits } from './classNames';
 export { device, type Device } from './device';
 export { newId } from './ids';

@@ -2,7 +2,9 @@ import type { ComponentType } from 'react';
 import { StatusBar } from 'react-native-web';
 import { ViewBoundary } from '../nodes/ViewBoundary';
 import { getLogger } from '../store';
+import { AfterFirstPaint } from './afterFirstPaint';
 import { DialogsView } from './DialogsView';
+import { GatewayLink } from './GatewayLink';
 import { PeripheralServices } from './PeripheralServices';
 import { ScaledView } from './ScaledView';
 import { ScreensView } from './ScreensView';
@@ -41,6 +43,9 @@ export function RootView() {
       <ShellListener />
       <StoreRoot />
       <PeripheralServices />
+      <AfterFirstPaint>
+        <GatewayLink />
+      </AfterFirstPaint>
       <StatusBar hidden />
       <ScaledView>
         <RootLayers />
