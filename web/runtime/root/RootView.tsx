@@ -36,6 +36,18 @@ export function RootLayers() {
   );
 }
 
+/**
+ * Background work the first screen does not show, started once that screen has been painted so
+ * that its code and its start do not delay it; a new background service joins here.
+ */
+export function BackgroundServices() {
+  return (
+    <AfterFirstPaint>
+      <GatewayLink />
+    </AfterFirstPaint>
+  );
+}
+
 /** The view every other view of the page lives in. */
 export function RootView() {
   return (
@@ -43,9 +55,7 @@ export function RootView() {
       <ShellListener />
       <StoreRoot />
       <PeripheralServices />
-      <AfterFirstPaint>
-        <GatewayLink />
-      </AfterFirstPaint>
+      <BackgroundServices />
       <StatusBar hidden />
       <ScaledView>
         <RootLayers />

@@ -30,11 +30,7 @@ export function useFirstScreenPainted(): boolean {
   return useSyncExternalStore(subscribe, () => painted);
 }
 
-/**
- * Background work the first screen does not show (the gateway link and its MQTT client, hosted
- * services, IoT) is mounted here, once the first screen has been painted, so that its code and its
- * start do not delay that screen.
- */
+/** Mounts its children once the first screen has been painted. */
 export function AfterFirstPaint({ children }: { children: ReactNode }) {
   return useFirstScreenPainted() ? <>{children}</> : null;
 }
