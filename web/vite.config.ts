@@ -64,8 +64,8 @@ function kitAtBuildTime(): Plugin {
 }
 
 export default defineConfig(({ mode }) => {
-    const kitAtBuild = mode === 'production';
-    return {
+  const kitAtBuild = mode === 'production';
+  return {
     base: './',
     resolve: {
       alias: { 'react-native': 'react-native-web' },
