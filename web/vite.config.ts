@@ -1,36 +1,104 @@
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+import { kioskConfig, kioskThemes } from './tamagui.kiosk.ts';
 
-export default defineConfig(({ mode }) => ({
-  base: './',
-  resolve: {
-    alias: { 'react-native': 'react-native-web' },
-    // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
-    extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
-  },
-  define: {
-    'process.env.TAMAGUI_TARGET': JSON.stringify('web'),
-    __DEV__: JSON.stringify(mode !== 'production'),
-  },
-  build: {
-    outDir: 'dist',
-    emptyOutDir: true,
-    manifest: 'asset-manifest.json',
-    rollupOptions: {
-      input: { main: 'index.html' },
-      // react-native-web marks modules 'use client', which means nothing in a browser-only bundle.
-      onwarn(warning, warn) {
-        if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
-      },
-      output: {
-        entryFileNames: 'static/js/[name].[hash].js',
-        chunkFileNames: 'static/js/[name].[hash].chunk.js',
-        assetFileNames: 'static/media/[name].[hash][extname]',
+const kitThemesModule = '@tamagui/themes/v3-themes';
+const kitThemesAtBuild = '\0kit-themes';
+
+async function importKit() {
+  process.env.TAMAGUI_TARGET = 'web';
+  const [{ config }, { createTamagui }, { tokens, themes }] = await Promise.all([
+    import('@tamagui/config/v3'),
+    import('tamagui'),
+    import(kitThemesModule),
+  ]);
+  return { config, createTamagui, tokens, themes };
+}
+
+/** The module text of the kit's tokens and the kiosk's themes as data; themes alike share one object. */
+function kitThemesSource(tokens: Record<string, Record<string, { val: unknown }>>, themes: Record<string, unknown>): string {
+  const tokenValues = Object.fromEntries(
+    Object.entries(tokens).map(([group, members]) => [
+      group,
+      Object.fromEntries(Object.entries(members).map(([name, token]) => [name, token.val])),
+    ]),
+  );
+  const distinct: string[] = [];
+  const themeIndex = Object.fromEntries(
+    Object.entries(kioskThemes(themes)).map(([name, theme]) => {
+      const text = JSON.stringify(theme);
+      if (!distinct.includes(text)) distinct.push(text);
+      return [name, distinct.indexOf(text)];
+    }),
+  );
+  return [
+    "import { createTokens } from '@tamagui/web';",
+    `export const tokens = createTokens(${JSON.stringify(tokenValues)});`,
+    `const distinct = [${distinct.join(',')}];`,
+    `export const themes = Object.fromEntries(Object.entries(${JSON.stringify(themeIndex)}).map(([name, index]) => [name, distinct[index]]));`,
+  ].join('\n');
+}
+
+/**
+ * The kit's themes made once at build time rather than at every start: its token table and the
+ * kiosk's themes as data, in place of the module that builds all 900 themes when it loads, and the
+ * design system (tokens, fonts, themes) as CSS in the page's head, which the kit would otherwise make
+ * and insert at its first render.
+ */
+function kitAtBuildTime(): Plugin {
+  return {
+    name: 'zel-kit-at-build-time',
+    enforce: 'pre',
+    resolveId: (source) => (source === kitThemesModule ? kitThemesAtBuild : undefined),
+    async load(id) {
+      if (id !== kitThemesAtBuild) return undefined;
+      const { tokens, themes } = await importKit();
+      return kitThemesSource(tokens, themes);
+    },
+    async transformIndexHtml() {
+      const { config, createTamagui } = await importKit();
+      const css = createTamagui(kioskConfig(config)).getCSS({ separator: '' });
+      return [{ tag: 'style', attrs: { nonce: 'zel-container' }, children: css, injectTo: 'head' }];
+    },
+  };
+}
+
+export default defineConfig(({ mode }) => {
+  const kitAtBuild = mode === 'production';
+  return {
+    base: './',
+    resolve: {
+      alias: { 'react-native': 'react-native-web' },
+      // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
+      extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
+    },
+    plugins: kitAtBuild ? [kitAtBuildTime()] : [],
+    define: {
+      'process.env.TAMAGUI_TARGET': JSON.stringify('web'),
+      'process.env.ZEL_KIT_CSS_IN_PAGE': JSON.stringify(String(kitAtBuild)),
+      __DEV__: JSON.stringify(mode !== 'production'),
+    },
+    build: {
+      outDir: 'dist',
+      emptyOutDir: true,
+      manifest: 'asset-manifest.json',
+      rollupOptions: {
+        input: { main: 'index.html' },
+        // react-native-web marks modules 'use client', which means nothing in a browser-only bundle.
+        onwarn(warning, warn) {
+          if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+        },
+        output: {
+          entryFileNames: 'static/js/[name].[hash].js',
+          chunkFileNames: 'static/js/[name].[hash].chunk.js',
+          assetFileNames: 'static/media/[name].[hash][extname]',
+        },
       },
     },
-  },
-  test: {
-    environment: 'node',
-    include: ['**/*.test.ts'],
-    exclude: ['node_modules/**', 'dist/**'],
-  },
-}));
+    test: {
+      environment: 'node',
+      include: ['**/*.test.ts'],
+      exclude: ['node_modules/**', 'dist/**'],
+    },
+  };
+});

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Message } from './protocol';
 import { RPC, RPCError, type RPCOptions } from './rpc';
+import { TICK_MS } from './timeouts';
 
 const realImmediate = setImmediate;
 /** Lets every message in flight arrive and be answered. */
@@ -292,10 +293,13 @@ describe('time-outs', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
-  it('stops the timer when the last answer arrives', async () => {
+  it('stops the timer at the first tick after the last answer arrived', async () => {
     const { a, b } = connect();
     b.on('fast', () => 1);
     await a.call('fast');
+    await a.call('fast');
+    expect(vi.getTimerCount()).toBe(1);
+    vi.advanceTimersByTime(TICK_MS);
     expect(vi.getTimerCount()).toBe(0);
   });
 });

@@ -1,6 +1,10 @@
 import { randomId } from './randomId';
 
-/** One table for every peer of the page, served by a single timer, so a time-out fires up to one tick late. */
+/**
+ * One table for every peer of the page, served by a single timer, so a time-out fires up to one tick
+ * late. The timer stops at the first tick that finds the table empty, not at the reply that empties
+ * it: calls made one after another then share one timer instead of starting and stopping one each.
+ */
 export const TICK_MS = 500;
 
 interface Entry {
@@ -18,11 +22,7 @@ function tick(): void {
     entries.delete(id);
     entry.callback();
   }
-  stopWhenIdle();
-}
-
-function stopWhenIdle(): void {
-  if (entries.size > 0 || timer === undefined) return;
+  if (entries.size > 0) return;
   clearInterval(timer);
   timer = undefined;
 }
@@ -37,5 +37,4 @@ export function addTimeout(ms: number, callback: () => void): string {
 
 export function removeTimeout(id: string): void {
   entries.delete(id);
-  stopWhenIdle();
 }

@@ -1,43 +1,13 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Spinner } from '../../components/kit';
-import type { BuiltinClass, ClassProps } from '../../components/registry';
+import type { BuiltinClass } from '../../components/registry';
 import { getLogger } from '../store';
 import { useObserved } from '../store/hooks';
+import { loadClass, loadedClass } from './classLoading';
 import { resolveClass, type ResolvedClass } from './classResolution';
 import type { ComponentNode } from './ComponentNode';
-import { useNode } from './hooks';
 
 const logger = getLogger('app');
-
-const loadedClasses = new Map<string, BuiltinClass>();
-const loadingClasses = new Map<string, Promise<unknown>>();
-
-/** A class loads once per page (a failed load is tried again at the next attempt); a layoutable class marks every node it draws. */
-function loadClass({ className, load }: ResolvedClass): Promise<unknown> {
-  let loading = loadingClasses.get(className);
-  if (!loading) {
-    loading = load().then(
-      ({ default: Loaded }) => loadedClasses.set(className, Loaded.isLayoutable ? layoutable(Loaded) : Loaded),
-      (error: unknown) => {
-        loadingClasses.delete(className);
-        throw error;
-      },
-    );
-    loadingClasses.set(className, loading);
-  }
-  return loading;
-}
-
-function layoutable(Class: BuiltinClass): BuiltinClass {
-  function Layoutable(props: ClassProps) {
-    const node = useNode();
-    useEffect(() => {
-      if (!node.isLayoutable) node.setData({ isLayoutable: true });
-    }, [node]);
-    return <Class {...props} />;
-  }
-  return Object.assign(Layoutable, Class);
-}
 
 /**
  * The class once it is loaded. Drawn again as soon as it arrives: waiting on a suspense boundary
@@ -46,8 +16,8 @@ function layoutable(Class: BuiltinClass): BuiltinClass {
 function useLoadedClass(resolved: ResolvedClass | undefined): BuiltinClass | undefined {
   const [, setArrived] = useState(0);
   // Asked for while drawing, so that the load starts as early as it can (also where no effect runs).
-  if (resolved && !loadedClasses.has(resolved.className)) loadClass(resolved).catch(() => undefined);
-  const Class = resolved && loadedClasses.get(resolved.className);
+  if (resolved && !loadedClass(resolved.className)) loadClass(resolved).catch(() => undefined);
+  const Class = resolved && loadedClass(resolved.className);
   useEffect(() => {
     // The code may have arrived between drawing and this effect: draw again then too.
     if (!resolved || Class) return;

@@ -3,7 +3,9 @@ import { StatusBar } from 'react-native-web';
 import { IotBusService } from '../../iot/bus/IotBusService';
 import { ViewBoundary } from '../nodes/ViewBoundary';
 import { getLogger } from '../store';
+import { AfterFirstPaint } from './afterFirstPaint';
 import { DialogsView } from './DialogsView';
+import { GatewayLink } from './GatewayLink';
 import { PeripheralServices } from './PeripheralServices';
 import { ScaledView } from './ScaledView';
 import { ScreensView } from './ScreensView';
@@ -35,14 +37,27 @@ export function RootLayers() {
   );
 }
 
+/**
+ * Background work the first screen does not show, started once that screen has been painted so
+ * that its code and its start do not delay it; a new background service joins here.
+ */
+export function BackgroundServices() {
+  return (
+    <AfterFirstPaint>
+      <GatewayLink />
+      <IotBusService />
+    </AfterFirstPaint>
+  );
+}
+
 /** The view every other view of the page lives in. */
 export function RootView() {
   return (
     <>
       <ShellListener />
       <StoreRoot />
-      <IotBusService />
       <PeripheralServices />
+      <BackgroundServices />
       <StatusBar hidden />
       <ScaledView>
         <RootLayers />

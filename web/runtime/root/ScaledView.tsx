@@ -2,7 +2,7 @@ import { ToastProvider } from '@tamagui/toast';
 import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react';
 import { useWindowDimensions, View, type LayoutChangeEvent } from 'react-native-web';
 import { TamaguiProvider, Theme } from 'tamagui';
-import { tamaguiConfig } from '../../tamagui.config';
+import { tamaguiConfig, kitStyleSheetInPage } from '../../tamagui.config';
 import { store } from '../store';
 import { useObserved } from '../store/hooks';
 import { pageWidth, scaling, type SizeSettings } from './scale';
@@ -48,7 +48,7 @@ export function ScaledView({ children }: { children: ReactNode }) {
     <View style={[outerStyle, { transform: [{ scaleX: correction[0] }, { scaleY: correction[1] }] }]}>
       <View style={inner} onLayout={onLayout}>
         <PageWidthContext.Provider value={slide}>
-          <TamaguiProvider config={tamaguiConfig} defaultTheme="dark">
+          <TamaguiProvider config={tamaguiConfig} defaultTheme="dark" disableInjectCSS={kitStyleSheetInPage}>
             <Theme name="blue">
               <ToastProvider>{children}</ToastProvider>
             </Theme>

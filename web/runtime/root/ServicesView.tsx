@@ -6,6 +6,7 @@ import { useServices } from '../services-binding';
 import { isRecord, store } from '../store';
 import { useOption } from '../store/hooks';
 import { servicePageUrl } from '../uri';
+import { useFirstScreenPainted } from './afterFirstPaint';
 
 const SERVICE_CLASS_PREFIX = '@service:';
 
@@ -40,11 +41,15 @@ function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: strin
   return <iframe ref={setFrame} src={url} title={node.title} style={hiddenFrameStyle} />;
 }
 
-/** One hidden service host per enabled service; drawn again when the services or the root options change. */
+/**
+ * One hidden service host per enabled service, once the first screen has been painted; drawn again
+ * when the services or the root options change.
+ */
 export function ServicesView() {
+  const painted = useFirstScreenPainted();
   const services = useServices();
   useOption<unknown>(['root', 'services'], undefined);
-  if (services.length === 0) return null;
+  if (!painted || services.length === 0) return null;
   return (
     <View display="none" position="absolute" left={-100} top={-100} width={0} height={0} overflow="hidden">
       {services

@@ -1,6 +1,7 @@
 import { loadApps } from '../apps';
 import { buildScreen, navigationStack } from '../navigation';
 import { ScreenNode } from '../nodes';
+import { preloadLayoutClasses } from '../nodes/classLoading';
 import { getLogger, store } from '../store';
 
 const logger = getLogger('device');
@@ -9,7 +10,9 @@ const logger = getLogger('device');
 function homeScreen(): ScreenNode | undefined {
   const uri = store.readDefinition('root', 'home');
   const data = typeof uri === 'string' ? buildScreen(uri) : undefined;
-  return data && new ScreenNode(uri as string, data);
+  if (!data) return undefined;
+  preloadLayoutClasses(data);
+  return new ScreenNode(uri as string, data);
 }
 
 /**

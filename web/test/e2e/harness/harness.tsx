@@ -5,7 +5,7 @@ import { AppRegistry } from 'react-native-web';
 import { closeDialog, openDialog } from '../../../runtime/navigation';
 import { createRootTable } from '../../../runtime/hosted/rootTable';
 import { ComponentNode, storeDevice } from '../../../runtime/nodes';
-import { RootLayers } from '../../../runtime/root/RootView';
+import { BackgroundServices, RootLayers } from '../../../runtime/root/RootView';
 import { ScaledView } from '../../../runtime/root/ScaledView';
 import { StoreRoot } from '../../../runtime/root/StoreRoot';
 import { store } from '../../../runtime/store';
@@ -42,6 +42,7 @@ function HarnessRoot() {
   return (
     <>
       <StoreRoot />
+      <BackgroundServices />
       <ScaledView>
         <RootLayers />
         <ToastHandle />
