@@ -131,6 +131,24 @@ describe('devices', () => {
     expect(driver.foundDevices).toEqual([device]);
   });
 
+  it('stores the last binding of devices bound together, though the file writes finish in any order', async () => {
+    const { driver } = await startedDriver([]);
+    // Each write takes less time than the one before it, so writes started together finish in reverse.
+    let writeMs = 50;
+    vi.mocked(writeJSON).mockImplementation((path, value) => {
+      const stored = copy(value);
+      return new Promise((resolve) => setTimeout(() => resolve(void documents.set(path, stored)), (writeMs -= 10)));
+    });
+    const macs = ['A4C138000001', 'A4C138000002', 'A4C138000003', 'A4C138000004'];
+    const binds = [];
+    for (const mac of macs) {
+      binds.push(driver.addDevice({ mac, model: 'tarko.ht1' }).bind());
+      await settle();
+    }
+    await Promise.all(binds);
+    expect((documents.get(PATH) as Array<{ mac: string }>).map(({ mac }) => mac).sort()).toEqual(macs);
+  });
+
   it('set takes the listed fields of the right type and a name that is not empty', async () => {
     const { driver } = await startedDriver([]);
     const device = driver.addDevice({ mac: 'a4c138000002', model: 'tarko.ht1', name: '' });

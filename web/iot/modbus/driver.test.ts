@@ -5,6 +5,7 @@ import { store } from '../../runtime/store/store';
 import type { DeviceModel } from '../bus/types';
 import type { ModbusDevice } from './device';
 import { ModbusDriver } from './driver';
+import { writeDeviceList } from './storage';
 import { FakePort } from './test/fakePort';
 
 const ports = vi.hoisted(() => [] as unknown[]);
@@ -20,6 +21,11 @@ vi.mock('../serial/port', async () => {
       return port;
     },
   };
+});
+
+vi.mock('./storage', async (importOriginal) => {
+  const storage = await importOriginal<typeof import('./storage')>();
+  return { ...storage, writeDeviceList: vi.fn(storage.writeDeviceList) };
 });
 
 const PORT = { deviceId: '/dev/ttyUSB0', baudRate: 9600 };
@@ -84,6 +90,7 @@ afterEach(async () => {
   // Lets requests still waiting time out and the adoption gate forget every unit.
   await vi.advanceTimersByTimeAsync(20000);
   vi.restoreAllMocks();
+  vi.mocked(writeDeviceList).mockReset();
   vi.unstubAllGlobals();
 });
 
@@ -229,6 +236,24 @@ describe('adoption', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(driver.boundDevices.map(({ uuid }) => uuid)).toEqual(uuids);
     expect(JSON.parse(storage.getItem(LIST_KEY('rtu'))!).map(({ uuid }: { uuid?: string }) => uuid)).toEqual(uuids);
+  });
+
+  it('stores every uuid of adoptions arriving together, though the file writes finish in any order', async () => {
+    store_('rtu', [1, 2, 3, 4, 5].map((address) => ({ address, model: 'acme.gauge' })));
+    // Each write takes less time than the one before it, so writes started together finish in reverse.
+    let writeMs = 100;
+    vi.mocked(writeDeviceList).mockImplementation((busId, entries) => {
+      const text = JSON.stringify(entries, null, 2);
+      return new Promise((resolve) => setTimeout(() => resolve(storage.setItem(LIST_KEY(busId), text)), (writeMs -= 10)));
+    });
+    const driver = driverOf();
+    await driver.start();
+    for (const address of [1, 2, 3, 4, 5]) {
+      store.$notify('matrix.adoption', { protocol: 'modbus', modbusInfo: { bus: 'rtu', address }, uuid: `u${address}` });
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(JSON.parse(storage.getItem(LIST_KEY('rtu'))!).map(({ uuid }: { uuid?: string }) => uuid)).toEqual(['u1', 'u2', 'u3', 'u4', 'u5']);
   });
 
   it('is not listened for once the driver stops', async () => {
