@@ -63,6 +63,7 @@ let storage: MemoryStorage;
 let published: Array<[string, unknown]>;
 let drivers: ModbusDriver[];
 let logs: string[];
+let mqttConnected: boolean;
 
 beforeAll(() => {
   vi.useFakeTimers();
@@ -80,6 +81,8 @@ beforeEach(() => {
   drivers = [];
   logs = [];
   vi.spyOn(mqttBus, 'publish').mockImplementation((topic, payload) => void published.push([topic, payload]));
+  mqttConnected = true;
+  vi.spyOn(mqttBus, 'connected', 'get').mockImplementation(() => mqttConnected);
   for (const level of ['info', 'warn', 'error'] as const) {
     vi.spyOn(console, level).mockImplementation((...args: unknown[]) => void logs.push(args.join(' ')));
   }
@@ -236,6 +239,25 @@ describe('adoption', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(driver.boundDevices.map(({ uuid }) => uuid)).toEqual(uuids);
     expect(JSON.parse(storage.getItem(LIST_KEY('rtu'))!).map(({ uuid }: { uuid?: string }) => uuid)).toEqual(uuids);
+  });
+
+  it('asks once the MQTT client connects when it was not connected at start, through the same gate', async () => {
+    store_('rtu', [{ address: 1, model: 'acme.gauge' }]);
+    mqttConnected = false;
+    const onConnect = vi.spyOn(mqttBus, 'onConnect');
+    const driver = driverOf();
+    await driver.start();
+    expect(orphans()).toEqual([]);
+    const connected = () => {
+      mqttConnected = true;
+      for (const [listener] of onConnect.mock.calls) listener();
+    };
+    connected();
+    connected();
+    expect(orphans()).toEqual([{ name: '压力表', protocol: 'modbus', modbusInfo: { bus: 'rtu', address: 1 }, brand: 'acme', model: 'gauge' }]);
+    await vi.advanceTimersByTimeAsync(15000);
+    connected();
+    expect(orphans()).toHaveLength(2);
   });
 
   it('stores every uuid of adoptions arriving together, though the file writes finish in any order', async () => {

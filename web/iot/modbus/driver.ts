@@ -1,11 +1,11 @@
-import { gateway } from '../../messaging/gateway';
 import { mqttBus } from '../../messaging/mqtt';
 import { getLogger } from '../../runtime/store/logger';
 import { Observable } from '../../runtime/store/observable';
 import { isRecord } from '../../runtime/store/paths';
 import { store } from '../../runtime/store/store';
 import type { JsonRecord } from '../../runtime/store/types';
-import { oncePerKey, type RegisterRecord } from '../codec';
+import type { RegisterRecord } from '../codec';
+import { gatewayAdoption, offerForAdoption } from '../bus/adoption';
 import { LatestWriter } from '../bus/latestWriter';
 import { ModelRegistry } from '../bus/registry';
 import type { BusDriver, DeviceFilter, DeviceModel, ModelInfo } from '../bus/types';
@@ -95,6 +95,7 @@ export class ModbusDriver extends Observable implements BusDriver {
     this.#stopListening = [
       store.$observe('matrix.adoption', (message: unknown) => this.#adopt(message)),
       this.$observe('devices', () => this.#offerForAdoption()),
+      gatewayAdoption.onConnect(() => this.#offerForAdoption()),
     ];
     this.#offerForAdoption();
     this.#loop = new PollingLoop(this);
@@ -163,7 +164,7 @@ export class ModbusDriver extends Observable implements BusDriver {
   #offerForAdoption(): void {
     for (const device of this.boundDevices) {
       if (device.uuid) continue;
-      oncePerKey(`${this.busId}.${device.address}`, adoptionRequest(this.busId, device), (request) => gateway.askForAdoption(request), ADOPTION_WINDOW_MS);
+      offerForAdoption(gatewayAdoption, `${this.busId}.${device.address}`, () => adoptionRequest(this.busId, device), ADOPTION_WINDOW_MS);
     }
   }
 
