@@ -1,7 +1,7 @@
 // Runs in the check page of tests/shell as its scenario (bundled by bench/run-serial-polls): at each
 // round the runner asks for, opens the serial port through the shell, reads 7 input registers from
 // 4096 of unit 1 with the page's Modbus engine as often as it can, closes the port and reports the
-// polls per second.
+// polls per second, and the median time of a bridge call answered on the shell's main loop.
 import { ModbusEngine } from '../../web/iot/modbus/engine';
 import { openSerialPort, type SerialPort } from '../../web/iot/serial/port';
 
@@ -50,17 +50,41 @@ async function pollsPerSecond(): Promise<number> {
   return rate;
 }
 
+/** Median milliseconds of a bridge call the shell answers on its main loop, made one after another. */
+async function bridgeRoundTripMs(): Promise<number> {
+  const times: number[] = [];
+  for (let call = 0; call < 50; call++) {
+    const start = performance.now();
+    await shell.invoke('is-full-screen', {});
+    times.push(performance.now() - start);
+  }
+  return times.sort((a, b) => a - b)[times.length >> 1];
+}
+
 async function asked(round: number): Promise<void> {
   const path = `${report.dataFolder}/e2e/round-${round}`;
   while ((await shell.invoke('exists', { path })) !== true) await pause(20);
 }
 
+/**
+ * The checks before the scenario leave the mock camera's pictures playing, which kept every bridge
+ * message waiting 30-40 ms; they are paused (stopping their tracks can stall the media pipeline).
+ */
+function pausePictures(): void {
+  const documents = [document, ...[...document.querySelectorAll('iframe')].map((frame) => frame.contentDocument)];
+  for (const video of documents.flatMap((each) => (each ? [...each.querySelectorAll('video')] : []))) video.pause();
+}
+
 (async () => {
   const rates: number[] = [];
+  const roundTrips: number[] = [];
   report.serialPolls = rates;
+  report.bridgeRoundTrips = roundTrips;
   try {
     for (let round = 0; round < BENCH.rounds; round++) {
       await asked(round);
+      pausePictures();
+      roundTrips.push(await bridgeRoundTripMs());
       rates.push(await pollsPerSecond());
       await save();
     }

@@ -6,7 +6,6 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { mkdir, open, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, test } from "node:test";
 
 import { importTypeScript, launchRelease, repository, startDisplay, waitFor, webRequire } from "./harness.mjs";
@@ -165,26 +164,23 @@ describe("Modbus units on a real serial line", { timeout: 240000 }, () => {
         await writeFile(storedList, JSON.stringify(units));
       },
     });
-    const firstPoll = await waitFor("the bus to poll the slave", () => {
+    await waitFor("the bus to poll the slave", () => {
       if (!shell.running) throw new Error(`the program ended; stderr:\n${shell.stderr}`);
-      return line.requests[0]?.at;
+      return line.requests.length > 0;
     });
     await waitFor("the program to sign in at the gateway", () => gateway.openSockets === 1);
-    // A load offers its units when its bus starts, which may be before its MQTT client is connected,
-    // and offers each unit at most once in 15 s.
-    await sleep(Math.max(0, (firstPoll + 16) * 1000 - Date.now()));
-    await pushOptions(options);
-    // One at a time: the driver stores its whole list after each adoption without waiting for the
-    // store before, so adoptions arriving together can leave an older list on disk.
-    for (const { address } of units) {
-      await waitFor(`the offer of unit ${address}`, () => seen.orphans.some((orphan) => orphan.modbusInfo.address === address));
-      seen.adopt(address);
-      await waitFor(`unit ${address} adopted in the stored list`, async () => {
-        const stored = JSON.parse(await readFile(storedList, "utf8"));
-        return stored.find((unit) => unit.address === address)?.uuid === uuidOf(address);
-      });
-    }
-    // Adopted units publish from their next poll on.
+    // The bus may start before the page's MQTT client is connected: its units are offered once it is.
+    await waitFor("the offers of the units", () =>
+      units.every(({ address }) => seen.orphans.some((orphan) => orphan.modbusInfo.address === address)),
+    );
+    // All adoptions at once: the stored list must end holding every uuid.
+    for (const { address } of units) seen.adopt(address);
+    await waitFor("every unit adopted in the stored list", async () => {
+      const stored = JSON.parse(await readFile(storedList, "utf8"));
+      return units.every(({ address }) => stored.find((unit) => unit.address === address)?.uuid === uuidOf(address));
+    });
+    // Adopted units publish from their next poll on, for most models 30 s or more away; a rebuild
+    // polls every unit at once.
     await pushOptions(options);
     await waitFor("readings of the four units", () => [1, 2, 3, 4].every((address) => readingOf(seen, address)));
   });

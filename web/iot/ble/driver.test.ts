@@ -31,22 +31,30 @@ afterEach(() => {
 /** The turn after which deferred notifications have been delivered. */
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function outlets() {
+/** Outlets that record what goes out; `connect` stands for the MQTT client (re)connecting. */
+function outlets(connected: boolean) {
   const published: Array<{ topic: string; records: unknown[] }> = [];
   const offered: unknown[] = [];
   const adoptions = new Observable();
+  const connectListeners = new Set<() => void>();
   const sinks: FeedOutlets = {
     publish: (topic, records) => void published.push({ topic, records }),
     askForAdoption: (request) => void offered.push(request),
+    connected: () => connected,
+    onConnect: (listener) => (connectListeners.add(listener), () => connectListeners.delete(listener)),
     adoptions,
   };
-  return { sinks, published, offered, adoptions };
+  const connect = () => {
+    connected = true;
+    for (const listener of connectListeners) listener();
+  };
+  return { sinks, published, offered, adoptions, connect };
 }
 
-async function startedDriver(stored?: unknown) {
+async function startedDriver(stored?: unknown, { connected = true } = {}) {
   if (stored !== undefined) documents.set(PATH, stored);
   const manager = new SimulatedManager();
-  const out = outlets();
+  const out = outlets(connected);
   const driver = new BleDriver({}, { manager, outlets: out.sinks });
   await driver.start();
   return { driver, manager, ...out };
@@ -131,6 +139,24 @@ describe('devices', () => {
     expect(driver.foundDevices).toEqual([device]);
   });
 
+  it('stores the last binding of devices bound together, though the file writes finish in any order', async () => {
+    const { driver } = await startedDriver([]);
+    // Each write takes less time than the one before it, so writes started together finish in reverse.
+    let writeMs = 50;
+    vi.mocked(writeJSON).mockImplementation((path, value) => {
+      const stored = copy(value);
+      return new Promise((resolve) => setTimeout(() => resolve(void documents.set(path, stored)), (writeMs -= 10)));
+    });
+    const macs = ['A4C138000001', 'A4C138000002', 'A4C138000003', 'A4C138000004'];
+    const binds = [];
+    for (const mac of macs) {
+      binds.push(driver.addDevice({ mac, model: 'tarko.ht1' }).bind());
+      await settle();
+    }
+    await Promise.all(binds);
+    expect((documents.get(PATH) as Array<{ mac: string }>).map(({ mac }) => mac).sort()).toEqual(macs);
+  });
+
   it('set takes the listed fields of the right type and a name that is not empty', async () => {
     const { driver } = await startedDriver([]);
     const device = driver.addDevice({ mac: 'a4c138000002', model: 'tarko.ht1', name: '' });
@@ -202,6 +228,21 @@ describe('advertisements', () => {
     expect(documents.get(PATH)).toEqual([{ uuid: 'U5', mac: 'A4C138000005', model: 'tarko.door' }]);
     manager.advertise(doorRecord('A4C138000005', 3));
     expect(published.map(({ topic }) => topic)).toEqual(['kdev/v1/U5/senml']);
+  });
+
+  it('offer bound devices without uuid once the MQTT client connects, through the same 15 s gate', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(6_000_000);
+    const { manager, offered, connect } = await startedDriver([{ mac: 'A4C138000007', model: 'tarko.door' }], { connected: false });
+    manager.advertise(doorRecord('A4C138000007', 1));
+    await settle();
+    expect(offered).toEqual([]);
+    connect();
+    connect();
+    expect(offered).toEqual([{ name: 'KDOOR', protocol: 'ble', mac: 'A4C138000007', brand: 'tarko', model: 'door' }]);
+    vi.setSystemTime(6_015_001);
+    connect();
+    expect(offered).toHaveLength(2);
   });
 
   it('a Mijia beacon without its MAC and a broken record change nothing', async () => {

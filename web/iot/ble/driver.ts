@@ -1,5 +1,6 @@
 import { isPrototypeName } from '../../messaging/rpc/protocol';
 import type { BusDriver, Controller, DeviceFilter } from '../bus';
+import { LatestWriter } from '../bus/latestWriter';
 import { dataPath, readJSON, writeJSON } from '../../runtime/files';
 import { getLogger } from '../../runtime/store/logger';
 import { Observable } from '../../runtime/store/observable';
@@ -30,6 +31,9 @@ export class BleDriver extends Observable implements BusDriver, BleDriverLink {
   readonly #outlets?: FeedOutlets;
   #started = false;
   #feed?: DeviceFeed;
+  readonly #stored = new LatestWriter(() =>
+    writeJSON(dataPath(STORAGE_DOCUMENT), this.foundDevices.filter((device) => device.bound).map((device) => device.toJSON())),
+  );
 
   /** A bus definition gives no options that this driver reads. */
   constructor(_options: JsonRecord = {}, { manager = bleManager(), outlets }: BleDriverParts = {}) {
@@ -89,11 +93,13 @@ export class BleDriver extends Observable implements BusDriver, BleDriverLink {
     return this.manager.forConnection(deviceId, services, callback);
   }
 
-  /** Writes the stored forms of the bound devices in list order; a failure is logged and passed on. */
+  /**
+   * Writes the stored forms of the bound devices in list order, as they are when the write begins,
+   * after the writes before it; a failure is logged and passed on.
+   */
   async toStorage(): Promise<void> {
-    const stored = this.foundDevices.filter((device) => device.bound).map((device) => device.toJSON());
     try {
-      await writeJSON(dataPath(STORAGE_DOCUMENT), stored);
+      await this.#stored.store();
     } catch (error) {
       logger.error('storing the devices failed', error);
       throw error;

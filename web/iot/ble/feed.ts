@@ -1,11 +1,10 @@
-import { oncePerKey } from '../codec';
-import { gateway } from '../../messaging/gateway';
 import { mqttBus } from '../../messaging/mqtt';
 import { getLogger } from '../../runtime/store/logger';
 import type { Observable } from '../../runtime/store/observable';
 import { isRecord } from '../../runtime/store/paths';
 import { store } from '../../runtime/store/store';
 import type { SenMLRecord } from '../bus';
+import { gatewayAdoption, offerForAdoption, type AdoptionOutlet } from '../bus/adoption';
 import type { BleDevice } from './device';
 import type { BleDriver } from './driver';
 import type { AdvertisementRecord } from './manager';
@@ -21,20 +20,17 @@ export function deviceTopic(uuid: string): string {
 }
 
 /** Where the feed sends what it reads; the page's MQTT bus, gateway link and store by default. */
-export interface FeedOutlets {
+export interface FeedOutlets extends AdoptionOutlet {
   publish(topic: string, records: SenMLRecord[]): void;
-  askForAdoption(request: JsonRequest): void;
   /** Raises "matrix.adoption" with the gateway's answers. */
   adoptions: Observable;
 }
 
-type JsonRequest = Record<string, unknown>;
-
 const logger = getLogger('iot-bus:ble');
 
 const pageOutlets: FeedOutlets = {
+  ...gatewayAdoption,
   publish: (topic, records) => mqttBus.publish(topic, records),
-  askForAdoption: (request) => gateway.askForAdoption(request),
   adoptions: store,
 };
 
@@ -54,6 +50,7 @@ export class DeviceFeed {
     this.#offerUnadopted();
     this.#stops.push(
       driver.$observe('devices', () => this.#offerUnadopted()),
+      outlets.onConnect(() => this.#offerUnadopted()),
       outlets.adoptions.$observe('matrix.adoption', (message: unknown) => this.#adopt(message)),
       driver.startScan({ allowDuplicates: true }, (record) => this.advertisement(record)),
     );
@@ -110,10 +107,7 @@ export class DeviceFeed {
   #offer(device: BleDevice): void {
     if (device.uuid || !device.bound) return;
     const [brand, ...rest] = device.model.split('.');
-    oncePerKey(`ble.${device.mac}`, device, () =>
-      this.outlets.askForAdoption({ name: device.name, protocol: 'ble', mac: device.mac, brand, model: rest.join('.') }),
-      ADOPTION_INTERVAL_MS,
-    );
+    offerForAdoption(this.outlets, `ble.${device.mac}`, () => ({ name: device.name, protocol: 'ble', mac: device.mac, brand, model: rest.join('.') }), ADOPTION_INTERVAL_MS);
   }
 
   #adopt(message: unknown): void {

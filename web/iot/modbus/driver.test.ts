@@ -5,6 +5,7 @@ import { store } from '../../runtime/store/store';
 import type { DeviceModel } from '../bus/types';
 import type { ModbusDevice } from './device';
 import { ModbusDriver } from './driver';
+import { writeDeviceList } from './storage';
 import { FakePort } from './test/fakePort';
 
 const ports = vi.hoisted(() => [] as unknown[]);
@@ -20,6 +21,11 @@ vi.mock('../serial/port', async () => {
       return port;
     },
   };
+});
+
+vi.mock('./storage', async (importOriginal) => {
+  const storage = await importOriginal<typeof import('./storage')>();
+  return { ...storage, writeDeviceList: vi.fn(storage.writeDeviceList) };
 });
 
 const PORT = { deviceId: '/dev/ttyUSB0', baudRate: 9600 };
@@ -57,6 +63,7 @@ let storage: MemoryStorage;
 let published: Array<[string, unknown]>;
 let drivers: ModbusDriver[];
 let logs: string[];
+let mqttConnected: boolean;
 
 beforeAll(() => {
   vi.useFakeTimers();
@@ -74,6 +81,8 @@ beforeEach(() => {
   drivers = [];
   logs = [];
   vi.spyOn(mqttBus, 'publish').mockImplementation((topic, payload) => void published.push([topic, payload]));
+  mqttConnected = true;
+  vi.spyOn(mqttBus, 'connected', 'get').mockImplementation(() => mqttConnected);
   for (const level of ['info', 'warn', 'error'] as const) {
     vi.spyOn(console, level).mockImplementation((...args: unknown[]) => void logs.push(args.join(' ')));
   }
@@ -84,6 +93,7 @@ afterEach(async () => {
   // Lets requests still waiting time out and the adoption gate forget every unit.
   await vi.advanceTimersByTimeAsync(20000);
   vi.restoreAllMocks();
+  vi.mocked(writeDeviceList).mockReset();
   vi.unstubAllGlobals();
 });
 
@@ -229,6 +239,43 @@ describe('adoption', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(driver.boundDevices.map(({ uuid }) => uuid)).toEqual(uuids);
     expect(JSON.parse(storage.getItem(LIST_KEY('rtu'))!).map(({ uuid }: { uuid?: string }) => uuid)).toEqual(uuids);
+  });
+
+  it('asks once the MQTT client connects when it was not connected at start, through the same gate', async () => {
+    store_('rtu', [{ address: 1, model: 'acme.gauge' }]);
+    mqttConnected = false;
+    const onConnect = vi.spyOn(mqttBus, 'onConnect');
+    const driver = driverOf();
+    await driver.start();
+    expect(orphans()).toEqual([]);
+    const connected = () => {
+      mqttConnected = true;
+      for (const [listener] of onConnect.mock.calls) listener();
+    };
+    connected();
+    connected();
+    expect(orphans()).toEqual([{ name: '压力表', protocol: 'modbus', modbusInfo: { bus: 'rtu', address: 1 }, brand: 'acme', model: 'gauge' }]);
+    await vi.advanceTimersByTimeAsync(15000);
+    connected();
+    expect(orphans()).toHaveLength(2);
+  });
+
+  it('stores every uuid of adoptions arriving together, though the file writes finish in any order', async () => {
+    store_('rtu', [1, 2, 3, 4, 5].map((address) => ({ address, model: 'acme.gauge' })));
+    // Each write takes less time than the one before it, so writes started together finish in reverse.
+    let writeMs = 100;
+    vi.mocked(writeDeviceList).mockImplementation((busId, entries) => {
+      const text = JSON.stringify(entries, null, 2);
+      return new Promise((resolve) => setTimeout(() => resolve(storage.setItem(LIST_KEY(busId), text)), (writeMs -= 10)));
+    });
+    const driver = driverOf();
+    await driver.start();
+    for (const address of [1, 2, 3, 4, 5]) {
+      store.$notify('matrix.adoption', { protocol: 'modbus', modbusInfo: { bus: 'rtu', address }, uuid: `u${address}` });
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(JSON.parse(storage.getItem(LIST_KEY('rtu'))!).map(({ uuid }: { uuid?: string }) => uuid)).toEqual(['u1', 'u2', 'u3', 'u4', 'u5']);
   });
 
   it('is not listened for once the driver stops', async () => {

@@ -1,11 +1,12 @@
-import { gateway } from '../../messaging/gateway';
 import { mqttBus } from '../../messaging/mqtt';
 import { getLogger } from '../../runtime/store/logger';
 import { Observable } from '../../runtime/store/observable';
 import { isRecord } from '../../runtime/store/paths';
 import { store } from '../../runtime/store/store';
 import type { JsonRecord } from '../../runtime/store/types';
-import { oncePerKey, type RegisterRecord } from '../codec';
+import type { RegisterRecord } from '../codec';
+import { gatewayAdoption, offerForAdoption } from '../bus/adoption';
+import { LatestWriter } from '../bus/latestWriter';
 import { ModelRegistry } from '../bus/registry';
 import type { BusDriver, DeviceFilter, DeviceModel, ModelInfo } from '../bus/types';
 import { ModbusDevice } from './device';
@@ -65,6 +66,7 @@ export class ModbusDriver extends Observable implements BusDriver {
   readonly link?: SerialLink;
   boundDevices: ModbusDevice[] = [];
   #loop?: PollingLoop;
+  readonly #list = new LatestWriter(() => writeDeviceList(this.busId, this.boundDevices.map((device) => device.toJSON())));
   #stopListening: (() => void)[] = [];
 
   constructor(options: ModbusDriverOptions = {}, models: readonly DeviceModel<ModbusDevice>[] = builtInModels) {
@@ -93,6 +95,7 @@ export class ModbusDriver extends Observable implements BusDriver {
     this.#stopListening = [
       store.$observe('matrix.adoption', (message: unknown) => this.#adopt(message)),
       this.$observe('devices', () => this.#offerForAdoption()),
+      gatewayAdoption.onConnect(() => this.#offerForAdoption()),
     ];
     this.#offerForAdoption();
     this.#loop = new PollingLoop(this);
@@ -132,10 +135,13 @@ export class ModbusDriver extends Observable implements BusDriver {
     }
   }
 
-  /** Stores the list; a failure is logged and passed on, and leaves the list in memory as it is. */
+  /**
+   * Stores the list as it is when the write begins, after the writes before it; a failure is logged
+   * and passed on, and leaves the list in memory as it is.
+   */
   async toStorage(): Promise<void> {
     try {
-      await writeDeviceList(this.busId, this.boundDevices.map((device) => device.toJSON()));
+      await this.#list.store();
     } catch (error) {
       logger.error(`ModBus(${this.busId}): the device list could not be stored`, error);
       throw error;
@@ -158,7 +164,7 @@ export class ModbusDriver extends Observable implements BusDriver {
   #offerForAdoption(): void {
     for (const device of this.boundDevices) {
       if (device.uuid) continue;
-      oncePerKey(`${this.busId}.${device.address}`, adoptionRequest(this.busId, device), (request) => gateway.askForAdoption(request), ADOPTION_WINDOW_MS);
+      offerForAdoption(gatewayAdoption, `${this.busId}.${device.address}`, () => adoptionRequest(this.busId, device), ADOPTION_WINDOW_MS);
     }
   }
 

@@ -31,7 +31,8 @@ function onAdoption(_topic: string, payload: Uint8Array): void {
     logger.error('adoption: the message is not JSON');
     return;
   }
-  store.$notify('matrix.adoption', adoption);
+  // Every message counts: several can arrive in one burst.
+  store.$emit('matrix.adoption', adoption);
 }
 
 /** Subscribes to the adoption topic on the broker the gateway named; gives the unsubscribe. */

@@ -86,7 +86,7 @@ describe('the gateway link against a test gateway', { timeout: 30000 }, () => {
     expect(store.state.params).not.toHaveProperty('mqttAddress');
   });
 
-  it('raises "matrix.adoption" for a message another client publishes on the adoption topic', async () => {
+  it('raises "matrix.adoption" for each message another client publishes on the adoption topic, bursts too', async () => {
     const adoption = { protocol: 'modbus', modbusInfo: { bus: 'COM1', address: 3 }, uuid: 'u-1' };
     const adopted: unknown[] = [];
     const stop = store.$observe('matrix.adoption', (record: unknown) => adopted.push(record));
@@ -96,6 +96,10 @@ describe('the gateway link against a test gateway', { timeout: 30000 }, () => {
       await new Promise((resolve) => setTimeout(resolve, 100));
       expect(adopted[0]).toEqual(adoption);
     }, WAIT);
+    adopted.length = 0;
+    const burst = [4, 5, 6].map((address) => ({ ...adoption, modbusInfo: { bus: 'COM1', address }, uuid: `u-${address}` }));
+    await Promise.all(burst.map((each) => peer.publishAsync(`kdev/v1/matrix/${DEVICE_ID}/adoption`, JSON.stringify(each))));
+    await vi.waitFor(() => expect(adopted.slice(-3)).toEqual(burst), WAIT);
     stop();
   });
 

@@ -221,9 +221,12 @@ describe('MqttBus against mosquitto', { timeout: 15000 }, () => {
     expect(forB.texts()).toEqual(['2']);
   });
 
-  it('reconnects by itself after the broker drops the connection and renews its subscriptions', async () => {
+  it('reconnects by itself after the broker drops the connection, renews its subscriptions and tells of each connection', async () => {
     const topic = `${uniqueRoot()}/kdev/v1/matrix/D1/adoption`;
     const bus = new MqttBus();
+    const connections: boolean[] = [];
+    bus.onConnect(() => connections.push(bus.connected));
+    bus.onConnect(() => connections.push(false))();
     const client = connectBus(bus);
     const received = inbox();
     const subscribed = nextPacket(client, 'suback');
@@ -248,6 +251,7 @@ describe('MqttBus against mosquitto', { timeout: 15000 }, () => {
 
     expect(received.texts()).toEqual(['{"uuid":"u-1"}']);
     expect(echoed.texts()).toEqual(['{"ok":true}']);
+    expect(connections).toEqual([true, true]);
   });
 
   it('keeps only the newest client when connect is called again, ending the previous one', async () => {

@@ -121,6 +121,18 @@ describe('coalescing', () => {
     expect(heard).toEqual(expected);
   });
 
+  it('does not apply to emits: each is delivered, in order, and a pending notify stays as it is', () => {
+    const observable = new Observable();
+    const heard: unknown[][] = [];
+    observable.$observe('adoption', (...args: unknown[]) => heard.push(args));
+    observable.$notify('adoption', 'notice');
+    observable.$emit('adoption', 'first');
+    observable.$emit('adoption', 'second');
+    observable.$notify('adoption', 'dropped');
+    vi.runAllTimers();
+    expect(heard).toEqual([['notice'], ['first'], ['second']]);
+  });
+
   it('delivers again for a notify after the delivery', () => {
     const observable = new Observable();
     const observer = vi.fn();

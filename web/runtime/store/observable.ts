@@ -37,6 +37,18 @@ export class Observable {
     }
   }
 
+  /**
+   * For messages rather than changes of state: delivers every call, in call order and with its own
+   * arguments, after the current work; a burst is not coalesced, nor does it touch pending notifies.
+   */
+  $emit(channels: Channels, ...args: unknown[]): void {
+    for (const name of channelNames(channels)) {
+      const channel = this.#channels.get(name);
+      if (!channel || channel.observers.length === 0) continue;
+      setTimeout(() => this.#callObservers(name, channel, args), 0);
+    }
+  }
+
   #channel(name: string): Channel {
     let channel = this.#channels.get(name);
     if (!channel) {
@@ -55,6 +67,10 @@ export class Observable {
 
   #deliver(name: string, channel: Channel, args: unknown[]): void {
     channel.pending = false;
+    this.#callObservers(name, channel, args);
+  }
+
+  #callObservers(name: string, channel: Channel, args: unknown[]): void {
     for (const observer of [...channel.observers]) {
       // One removed by an earlier observer of this delivery is no longer listening.
       if (!channel.observers.includes(observer)) continue;

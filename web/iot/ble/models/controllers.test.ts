@@ -54,7 +54,7 @@ async function bus(model: string, stored: Record<string, unknown> = {}, protocol
   documents.set(PATH, [{ uuid: UUID, mac: MAC, model, ...stored }]);
   const manager = new SimulatedManager();
   const emulated = manager.add(new SimulatedDevice(`id-${MAC}`, protocol));
-  const driver = new BleDriver({}, { manager, outlets: { publish: () => {}, askForAdoption: () => {}, adoptions: new Observable() } });
+  const driver = new BleDriver({}, { manager, outlets: { publish: () => {}, askForAdoption: () => {}, connected: () => true, onConnect: () => () => {}, adoptions: new Observable() } });
   await driver.start();
   const device = driver.foundDevices[0];
   return { driver, manager, emulated, device };
