@@ -83,7 +83,8 @@ describe("an operator configures the program in the settings", { timeout: 180000
     await shell.key("Tab");
     await type(device.deviceSecret);
     // Keys reach the page in order, a click may overtake keys still queued: "更新", next in line after
-    // the last field, is pressed with keys too.
+    // the last field (the BLE device key), is pressed with keys too.
+    await shell.key("Tab");
     await shell.key("Tab");
     await shell.key("Return");
 
