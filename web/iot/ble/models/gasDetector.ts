@@ -5,6 +5,7 @@ import { GasDetectorController } from './gasDetectorController';
 import { GASES, gasUnit, withinRange } from './gases';
 import { int16Value, macText, parseLayout, modelCodeOf, modeOf, uint16Value, type BleModel, type BleReading } from './model';
 import { measurement, senmlRecordSet } from '../../modbus/models/senml';
+import type { GasReading as DetectorReading } from '../../modbus/models/tarkoSp110x';
 
 export const GAS_DETECTOR_NAME = '专用气体检测仪';
 
@@ -26,19 +27,9 @@ const layout = struct({
   battery: uint8,
 });
 
-export interface GasReading extends BleReading {
+/** The maker's gas detector reading, as its Modbus model gives it, with what the advertisement adds. */
+export interface GasReading extends DetectorReading, BleReading {
   mode: number;
-  temperature?: number;
-  humidity?: number;
-  ring: boolean;
-  muted: boolean;
-  alarmLevel: number;
-  type: string;
-  value?: number;
-  scale: number;
-  ad?: number;
-  /** Whether the detector measures temperature and humidity. */
-  ht: boolean;
   /** The detector's name for its gas. */
   name: string;
 }
