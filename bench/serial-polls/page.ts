@@ -50,15 +50,15 @@ async function pollsPerSecond(): Promise<number> {
   return rate;
 }
 
-/** Median milliseconds of a bridge call the shell answers on its main loop, made one after another. */
+/**
+ * Mean milliseconds of a bridge call the shell answers on its main loop, over 200 made one after
+ * another: the page's clock counts whole milliseconds, too coarse for one call.
+ */
 async function bridgeRoundTripMs(): Promise<number> {
-  const times: number[] = [];
-  for (let call = 0; call < 50; call++) {
-    const start = performance.now();
-    await shell.invoke('is-full-screen', {});
-    times.push(performance.now() - start);
-  }
-  return times.sort((a, b) => a - b)[times.length >> 1];
+  const calls = 200;
+  const start = performance.now();
+  for (let call = 0; call < calls; call++) await shell.invoke('is-full-screen', {});
+  return (performance.now() - start) / calls;
 }
 
 async function asked(round: number): Promise<void> {
@@ -67,12 +67,13 @@ async function asked(round: number): Promise<void> {
 }
 
 /**
- * The checks before the scenario leave the mock camera's pictures playing, which kept every bridge
- * message waiting 30-40 ms; they are paused (stopping their tracks can stall the media pipeline).
+ * The checks before the scenario leave the mock camera's pictures playing and the page's camera view
+ * scanning them, which kept the web process busy and every bridge message waiting: the frames go,
+ * and the page's own picture is paused (removing it, or stopping its tracks, stalls the media pipeline).
  */
-function pausePictures(): void {
-  const documents = [document, ...[...document.querySelectorAll('iframe')].map((frame) => frame.contentDocument)];
-  for (const video of documents.flatMap((each) => (each ? [...each.querySelectorAll('video')] : []))) video.pause();
+function quietPictures(): void {
+  for (const frame of document.querySelectorAll('iframe')) frame.remove();
+  for (const video of document.querySelectorAll('video')) video.pause();
 }
 
 (async () => {
@@ -83,7 +84,7 @@ function pausePictures(): void {
   try {
     for (let round = 0; round < BENCH.rounds; round++) {
       await asked(round);
-      pausePictures();
+      quietPictures();
       roundTrips.push(await bridgeRoundTripMs());
       rates.push(await pollsPerSecond());
       await save();
