@@ -1,7 +1,7 @@
-// Runs in the check page of tests/shell as its scenario (bundled by bench/run-serial-polls): at each
-// round the runner asks for, opens the serial port through the shell, reads 7 input registers from
-// 4096 of unit 1 with the page's Modbus engine as often as it can, closes the port and reports the
-// polls per second, and the median time of a bridge call answered on the shell's main loop.
+// The bench page's script (bundled by bench/run-serial-polls, loaded by page/loader.js): at each round
+// the runner asks for, opens the serial port through the shell, reads 7 input registers from 4096 of
+// unit 1 with the page's Modbus engine as often as it can, closes the port and reports the polls per
+// second, and the mean time of a bridge call answered on the shell's main loop, in e2e/report.json.
 import { ModbusEngine } from '../../web/iot/modbus/engine';
 import { openSerialPort, type SerialPort } from '../../web/iot/serial/port';
 
@@ -12,16 +12,19 @@ interface Settings {
   rounds: number;
 }
 
-interface CheckPage {
-  shell: { invoke(operation: string, args: Record<string, unknown>): Promise<unknown> };
-  report: Record<string, unknown> & { dataFolder: string };
-  save(): Promise<void>;
+interface Shell {
+  invoke(operation: string, args?: Record<string, unknown>): Promise<unknown>;
 }
 
 declare const BENCH: Settings;
-declare const shell: CheckPage['shell'];
-declare const report: CheckPage['report'];
-declare function save(): Promise<void>;
+const shell = (window as unknown as { __ZEL_SHELL__: Shell }).__ZEL_SHELL__;
+
+const report = { ready: false, serialPolls: [] as number[], bridgeRoundTrips: [] as number[], serialPollsError: '' };
+let reportFolder = '';
+
+async function save(): Promise<void> {
+  await shell.invoke('write-text-file', { path: `${reportFolder}/report.json`, contents: JSON.stringify(report) });
+}
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -62,31 +65,19 @@ async function bridgeRoundTripMs(): Promise<number> {
 }
 
 async function asked(round: number): Promise<void> {
-  const path = `${report.dataFolder}/e2e/round-${round}`;
+  const path = `${reportFolder}/round-${round}`;
   while ((await shell.invoke('exists', { path })) !== true) await pause(20);
 }
 
-/**
- * The checks before the scenario leave the mock camera's pictures playing and the page's camera view
- * scanning them, which kept the web process busy and every bridge message waiting: the frames go,
- * and the page's own picture is paused (removing it, or stopping its tracks, stalls the media pipeline).
- */
-function quietPictures(): void {
-  for (const frame of document.querySelectorAll('iframe')) frame.remove();
-  for (const video of document.querySelectorAll('video')) video.pause();
-}
-
 (async () => {
-  const rates: number[] = [];
-  const roundTrips: number[] = [];
-  report.serialPolls = rates;
-  report.bridgeRoundTrips = roundTrips;
+  reportFolder = `${await shell.invoke('data-folder-path')}/e2e`;
+  report.ready = true;
+  await save();
   try {
     for (let round = 0; round < BENCH.rounds; round++) {
       await asked(round);
-      quietPictures();
-      roundTrips.push(await bridgeRoundTripMs());
-      rates.push(await pollsPerSecond());
+      report.bridgeRoundTrips.push(await bridgeRoundTripMs());
+      report.serialPolls.push(await pollsPerSecond());
       await save();
     }
   } catch (error) {

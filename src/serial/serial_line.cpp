@@ -38,9 +38,21 @@ void SerialLine::write(Bytes bytes, WriteDone done) {
     lock.unlock();
     return done(std::unexpected(ended_reason_));
   }
-  pending_.push_back({std::move(bytes), 0, std::move(done)});
+  // With nothing queued the bytes go out from here, sparing a request the hand-over to the line's thread.
+  const std::size_t written = pending_.empty() ? write_now(bytes) : 0;
+  if (written == bytes.size()) {
+    lock.unlock();
+    return done({});
+  }
+  pending_.push_back({std::move(bytes), written, std::move(done)});
   lock.unlock();
   wake();
+}
+
+std::size_t SerialLine::write_now(const Bytes& bytes) {
+  const ssize_t count = ::write(line_.get(), bytes.data(), bytes.size());
+  // A failed write is tried again by the line's thread, which ends the line with its error.
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 void SerialLine::wake() const {

@@ -39,6 +39,7 @@ class SerialLine {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
+  /// @brief `done` may run before this returns, when the line took every byte at once.
   void write(Bytes bytes, WriteDone done);
 
  private:
@@ -50,6 +51,7 @@ class SerialLine {
 
   void serve(std::stop_token stop);
   /// @brief Writes what the line takes now; false when the line failed.
+  std::size_t write_now(const Bytes& bytes);
   bool write_pending();
   bool read_available();
   void end(int code, std::string reason);
