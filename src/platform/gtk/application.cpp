@@ -160,17 +160,24 @@ void create_window(Session& session, WebKitWebContext* context) {
   gtk_widget_grab_focus(GTK_WIDGET(view));
 }
 
+// Without the DMABUF renderer nothing in the window draws with GDK's GL, so GDK need not load the GL
+// driver while it opens the display. Programs opened from the shell get the environment as it was.
+bool init_gtk() {
+  const bool skip_gl = g_strcmp0(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0") != 0 && !g_getenv("GDK_GL");
+  if (skip_gl) g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (skip_gl) g_unsetenv("GDK_GL");
+  return opened;
+}
+
 }  // namespace
 
 std::expected<void, std::string> run(ApplicationSettings settings) {
   // Less memory and an earlier first paint, with the same rendering (measured on these machines).
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  // Without that renderer nothing in the window draws with GDK's GL, so GDK need not load the GL
-  // driver while it opens the display.
-  if (g_strcmp0(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0") != 0) g_setenv("GDK_GL", "disable", FALSE);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+  if (!init_gtk()) return std::unexpected("cannot open the display");
   if (settings.web_view.origins.empty()) return std::unexpected("no app origin to show");
 
   Session session{std::move(settings), nullptr, {}};
