@@ -127,9 +127,15 @@ void set_icon(GtkWindow* window, const Icon& icon) {
   g_object_unref(pixbuf);
 }
 
+// The page starts loading before the rest of the window is built: the web and network processes
+// take longest to start, and they start with the load.
 void create_window(Session& session, WebKitWebContext* context) {
   const auto& settings = session.settings;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  WebKitWebView* view = create_web_view(session, context);
+  gtk::guard_page(view, window, page_rules(settings.web_view), &session.on_drop);
+  webkit_web_view_load_uri(view, settings.web_view.start_url.c_str());
+
   gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), settings.window.width, settings.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), settings.window.resizable);
@@ -143,18 +149,25 @@ void create_window(Session& session, WebKitWebContext* context) {
       [&session](StandardAction action) { on_standard_action(*session.window, action); });
   g_object_unref(accelerators);
 
-  WebKitWebView* view = create_web_view(session, context);
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  gtk::guard_page(view, window, page_rules(settings.web_view), &session.on_drop);
 
   session.window = std::make_unique<gtk::GtkHostWindow>(window, menu_bar, view, bridge_world);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
-  webkit_web_view_load_uri(view, settings.web_view.start_url.c_str());
+}
+
+// Without the DMABUF renderer nothing in the window draws with GDK's GL, so GDK need not load the GL
+// driver while it opens the display. Programs opened from the shell get the environment as it was.
+bool init_gtk() {
+  const bool skip_gl = g_strcmp0(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0") != 0 && !g_getenv("GDK_GL");
+  if (skip_gl) g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (skip_gl) g_unsetenv("GDK_GL");
+  return opened;
 }
 
 }  // namespace
@@ -164,7 +177,7 @@ std::expected<void, std::string> run(ApplicationSettings settings) {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+  if (!init_gtk()) return std::unexpected("cannot open the display");
   if (settings.web_view.origins.empty()) return std::unexpected("no app origin to show");
 
   Session session{std::move(settings), nullptr, {}};
