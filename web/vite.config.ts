@@ -88,6 +88,7 @@ export default defineConfig(({ mode }) => {
         onwarn(warning, warn) {
           if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
         },
+        treeshake: { moduleSideEffects: (id: string) => !id.includes('/components/kit/') },
         output: {
           entryFileNames: 'static/js/[name].[hash].js',
           chunkFileNames: 'static/js/[name].[hash].chunk.js',

@@ -29,6 +29,11 @@ export function loadClass({ className, load }: ResolvedClass): Promise<unknown> 
   return loading;
 }
 
+/** Settles once every class load started so far has ended, either way. */
+export async function classLoadsSettled(): Promise<void> {
+  await Promise.allSettled(loadingClasses.values());
+}
+
 function layoutable(Class: BuiltinClass): BuiltinClass {
   function Layoutable(props: ClassProps) {
     const node = useNode();

@@ -1,4 +1,5 @@
 import { useSyncExternalStore, type ReactNode } from 'react';
+import { classLoadsSettled } from '../nodes/classLoading';
 
 /** Where animation frames do not come (a window not shown yet), the first screen counts as painted after this. */
 const LATEST_MS = 1000;
@@ -14,10 +15,11 @@ function markPainted(): void {
 
 /**
  * Called when the first configuration load has ended, its home screen pushed or the load failed:
- * two animation frames later that screen has been painted.
+ * once the classes that screen draws have arrived, two animation frames later it has been painted.
+ * Counting from the push alone started the background work while the screen still waited for them.
  */
 export function firstScreenPushed(): void {
-  requestAnimationFrame(() => requestAnimationFrame(markPainted));
+  void classLoadsSettled().then(() => requestAnimationFrame(() => requestAnimationFrame(markPainted)));
   setTimeout(markPainted, LATEST_MS);
 }
 
