@@ -1,4 +1,4 @@
-import { lazy, Suspense, type ComponentType } from 'react';
+import type { ComponentType } from 'react';
 import { StatusBar } from 'react-native-web';
 import { IotBusService } from '../../iot/bus/IotBusService';
 import { ViewBoundary } from '../nodes/ViewBoundary';
@@ -12,29 +12,12 @@ import { ScreensView } from './ScreensView';
 import { ServicesView } from './ServicesView';
 import { ShellListener } from './ShellListener';
 import { StoreRoot } from './StoreRoot';
+import { ToastLayer } from './ToastLayer';
 
 const logger = getLogger('app');
 
-/**
- * A layer whose code loads once the first screen has been painted, so that it stays out of the main
- * script; what it shows meanwhile (a toast) waits in its provider until then.
- */
-function afterFirstPaintLayer(load: () => Promise<ComponentType>): ComponentType {
-  const Loaded = lazy(() => load().then((Layer) => ({ default: Layer })));
-  return function LaterLayer() {
-    return (
-      <AfterFirstPaint>
-        <Suspense fallback={null}>
-          <Loaded />
-        </Suspense>
-      </AfterFirstPaint>
-    );
-  };
-}
-
 const layers: ReadonlyArray<[label: string, Layer: ComponentType]> = [
-  ['the toast area', afterFirstPaintLayer(() => import('./Toasts').then(({ ToastArea }) => ToastArea))],
-  ['the toast', afterFirstPaintLayer(() => import('./Toasts').then(({ CurrentToast }) => CurrentToast))],
+  ['the toasts', ToastLayer],
   ['the screens', ScreensView],
   ['the dialogs', DialogsView],
   ['the services', ServicesView],
