@@ -1,5 +1,6 @@
-import { useSyncExternalStore, type ReactNode } from 'react';
-import { classLoadsSettled } from '../nodes/classLoading';
+import { useLayoutEffect, useSyncExternalStore, type ReactNode } from 'react';
+import { navigationStack } from '../navigation';
+import { everyClassDrawn } from '../nodes/classLoading';
 
 /** Where animation frames do not come (a window not shown yet), the first screen counts as painted after this. */
 const LATEST_MS = 1000;
@@ -13,13 +14,32 @@ function markPainted(): void {
   for (const listener of listeners) listener();
 }
 
+let screensDrawn = 0;
+
+/** Counts a screen while it is drawn. */
+export function useScreenDrawn(): void {
+  useLayoutEffect(() => {
+    screensDrawn += 1;
+    return () => {
+      screensDrawn -= 1;
+    };
+  }, []);
+}
+
+/** The screens on the stack are drawn (or there are none), and every view in them with its class. */
+function firstScreenDrawn(): boolean {
+  return (screensDrawn > 0 || navigationStack.items.length === 0) && everyClassDrawn();
+}
+
 /**
  * Called when the first configuration load has ended, its home screen pushed or the load failed:
- * once the classes that screen draws have arrived, two animation frames later it has been painted.
- * Counting from the push alone started the background work while the screen still waited for them.
+ * once an animation frame finds that screen drawn, classes and all, the task after that frame comes
+ * after its paint. Counting from the push alone started the background work while the screen was
+ * still being drawn.
  */
 export function firstScreenPushed(): void {
-  void classLoadsSettled().then(() => requestAnimationFrame(() => requestAnimationFrame(markPainted)));
+  const whenDrawn = () => requestAnimationFrame(() => (firstScreenDrawn() ? setTimeout(markPainted) : whenDrawn()));
+  whenDrawn();
   setTimeout(markPainted, LATEST_MS);
 }
 
