@@ -38,7 +38,12 @@ function firstScreenDrawn(): boolean {
  * still being drawn.
  */
 export function firstScreenPushed(): void {
-  const whenDrawn = () => requestAnimationFrame(() => (firstScreenDrawn() ? setTimeout(markPainted) : whenDrawn()));
+  const whenDrawn = () =>
+    requestAnimationFrame(() => {
+      if (painted) return;
+      if (firstScreenDrawn()) setTimeout(markPainted);
+      else whenDrawn();
+    });
   whenDrawn();
   setTimeout(markPainted, LATEST_MS);
 }
