@@ -88,6 +88,9 @@ export default defineConfig(({ mode }) => {
         onwarn(warning, warn) {
           if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
         },
+        // The kit's wrappers only define components; marked so, those the first screen does not use
+        // (the dialog, and with it the kit's sheet) stay out of the main script.
+        treeshake: { moduleSideEffects: [{ test: /[\\/]components[\\/]kit[\\/]/, sideEffects: false }] },
         output: {
           entryFileNames: 'static/js/[name].[hash].js',
           chunkFileNames: 'static/js/[name].[hash].chunk.js',

@@ -1,6 +1,6 @@
 // The parts of React Native for Web that the page uses.
 declare module 'react-native-web' {
-  import type { ComponentType, ReactNode } from 'react';
+  import type { ComponentType, ReactNode, Ref } from 'react';
 
   export interface LayoutRectangle {
     x: number;
@@ -21,21 +21,12 @@ declare module 'react-native-web' {
     onLayout?: (event: LayoutChangeEvent) => void;
     pointerEvents?: 'auto' | 'none' | 'box-none' | 'box-only';
     testID?: string;
+    /** The view's element in the page. */
+    ref?: Ref<HTMLElement>;
   }
 
   export const View: ComponentType<ViewProps>;
 
-  export namespace Animated {
-    class Value {
-      constructor(value: number);
-    }
-    interface CompositeAnimation {
-      start(callback?: (result: { finished: boolean }) => void): void;
-      stop(): void;
-    }
-    const View: ComponentType<ViewProps>;
-    function timing(value: Value, config: { toValue: number; duration: number; useNativeDriver: boolean }): CompositeAnimation;
-  }
   export const AppRegistry: {
     registerComponent(appKey: string, getComponentFunc: () => ComponentType): string;
     runApplication(appKey: string, appParameters: { rootTag: Element | null; initialProps?: object }): void;

@@ -3,7 +3,7 @@ import { Spinner } from '../../components/kit';
 import type { BuiltinClass } from '../../components/registry';
 import { getLogger } from '../store';
 import { useObserved } from '../store/hooks';
-import { loadClass, loadedClass } from './classLoading';
+import { loadClass, loadedClass, useAwaitingClass } from './classLoading';
 import { resolveClass, type ResolvedClass } from './classResolution';
 import type { ComponentNode } from './ComponentNode';
 
@@ -41,6 +41,7 @@ export function ClassView({ node, children }: { node: ComponentNode; children: R
   const className = useObserved(node, 'className', () => node.className);
   const resolved = useMemo(() => resolveClass(className), [className]);
   const Class = useLoadedClass(resolved);
+  useAwaitingClass(Boolean(resolved) && !Class);
   const drawn = useRef(false);
   useEffect(() => {
     drawn.current = true;

@@ -1,4 +1,4 @@
-import { useEffect } from 'react';
+import { useEffect, useLayoutEffect } from 'react';
 import type { BuiltinClass, ClassProps } from '../../components/registry';
 import { isRecord } from '../store/paths';
 import type { LayoutNode } from '../store/types';
@@ -27,6 +27,24 @@ export function loadClass({ className, load }: ResolvedClass): Promise<unknown> 
     loadingClasses.set(className, loading);
   }
   return loading;
+}
+
+let viewsAwaitingClass = 0;
+
+/** Counts a view drawn while its class is on its way, until it draws its class or goes. */
+export function useAwaitingClass(awaiting: boolean): void {
+  useLayoutEffect(() => {
+    if (!awaiting) return;
+    viewsAwaitingClass += 1;
+    return () => {
+      viewsAwaitingClass -= 1;
+    };
+  }, [awaiting]);
+}
+
+/** Whether every view on the page draws its class. */
+export function everyClassDrawn(): boolean {
+  return viewsAwaitingClass === 0;
 }
 
 function layoutable(Class: BuiltinClass): BuiltinClass {

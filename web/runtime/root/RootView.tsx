@@ -12,13 +12,12 @@ import { ScreensView } from './ScreensView';
 import { ServicesView } from './ServicesView';
 import { ShellListener } from './ShellListener';
 import { StoreRoot } from './StoreRoot';
-import { CurrentToast, ToastArea } from './Toasts';
+import { ToastLayer } from './ToastLayer';
 
 const logger = getLogger('app');
 
 const layers: ReadonlyArray<[label: string, Layer: ComponentType]> = [
-  ['the toast area', ToastArea],
-  ['the toast', CurrentToast],
+  ['the toasts', ToastLayer],
   ['the screens', ScreensView],
   ['the dialogs', DialogsView],
   ['the services', ServicesView],

@@ -7,6 +7,7 @@ import { getLogger } from '../store';
 import { useObserved } from '../store/hooks';
 import { FILL_PARENT } from './fill';
 import { DisplayedList } from './leavingDelay';
+import { useScreenDrawn } from './afterFirstPaint';
 import { usePageWidth } from './ScaledView';
 import { Slide } from './Slide';
 
@@ -26,6 +27,7 @@ function useDisplayedScreens(): readonly ScreenNode[] {
 function ScreenLayer({ screen }: { screen: ScreenNode }) {
   const width = usePageWidth();
   const [left, setLeft] = useState<ScreenNode>();
+  useScreenDrawn();
 
   useLayoutEffect(() => {
     logger.debug(`mount screen ${screen.uri} with pageWidth=${width}`);

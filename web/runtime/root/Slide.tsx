@@ -1,17 +1,38 @@
-import { useEffect, useState, type ReactNode } from 'react';
-import { Animated } from 'react-native-web';
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import { View } from 'react-native-web';
 
 const SLIDE_MS = 100;
 
 const fill = { position: 'absolute', left: 0, top: 0, right: 0, bottom: 0 };
 
-/** Fills its parent; slides in from `offset` to its place while shown, and back out when not. */
+/** Where the element stands now: mid-slide, where its running slide has taken it. */
+function currentOffset(element: HTMLElement, unmoved: number): number {
+  if (element.getAnimations().length === 0) return unmoved;
+  return new DOMMatrixReadOnly(getComputedStyle(element).transform).m41;
+}
+
+/**
+ * Fills its parent; slides in from `offset` to its place while shown, and back out when not. A slide
+ * that turns back starts where the last one stood. The browser animates it, so the page's code is not
+ * at work in every frame of it.
+ */
 export function Slide({ offset, shown, children }: { offset: number; shown: boolean; children: ReactNode }) {
-  const [x] = useState(() => new Animated.Value(offset));
-  useEffect(() => {
-    const slide = Animated.timing(x, { toValue: shown ? 0 : offset, duration: SLIDE_MS, useNativeDriver: false });
-    slide.start();
-    return () => slide.stop();
-  }, [x, shown, offset]);
-  return <Animated.View style={{ ...fill, transform: [{ translateX: x }] }}>{children}</Animated.View>;
+  const ref = useRef<HTMLElement>(null);
+  const target = shown ? 0 : offset;
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    const from = currentOffset(element, offset);
+    for (const running of element.getAnimations()) running.cancel();
+    element.animate([{ transform: `translateX(${from}px)` }, { transform: `translateX(${target}px)` }], {
+      duration: SLIDE_MS,
+      easing: 'ease-in-out',
+      fill: 'forwards',
+    });
+  }, [target, offset]);
+  return (
+    <View ref={ref} style={fill}>
+      {children}
+    </View>
+  );
 }

@@ -1,50 +1,38 @@
-import { Toast, ToastViewport, useToastState } from '@tamagui/toast';
-import { useEffect, useState } from 'react';
+import { Toast, ToastViewport } from '@tamagui/toast';
+import { useCallback, useEffect, useState } from 'react';
 import { toastLook } from '../../components/kit';
+import type { ShownToast } from './ToastLayer';
 
 const DEFAULT_DURATION_MS = 1000;
 
-type ShownToast = NonNullable<ReturnType<typeof useToastState>>;
-
 /** Where toasts appear: a column across the interface, 30% from its top. */
-export function ToastArea() {
+function ToastArea() {
   return <ToastViewport portalToRoot flexDirection="column" top="30%" left={0} right={0} />;
 }
 
 /**
- * The toast last shown by the toast controller. The controller clears its toast 100 ms after any
- * toast closes, which would also clear a toast shown within those 100 ms; so that clearing is ignored.
+ * Whether a toast is still within its duration, counted from when `start` is called: once it is
+ * drawn. Toasts are timed here rather than by the toolkit, whose close timer outlives a toast that
+ * another replaces and then closes the newer one.
  */
-function useLatestToast() {
-  const toast = useToastState();
-  const [latest, setLatest] = useState(toast);
-  if (toast && toast !== latest) setLatest(toast);
-  return toast ?? latest;
-}
-
-/**
- * Whether a toast is still within its duration. Toasts are timed here rather than by the toolkit,
- * whose close timer outlives a toast that another replaces and then closes the newer one.
- */
-function useWithin(duration: number) {
+function useWithin(duration: number): [within: boolean, start: () => () => void] {
   const [within, setWithin] = useState(true);
-  useEffect(() => {
+  const start = useCallback(() => {
     const timer = setTimeout(() => setWithin(false), duration);
     return () => clearTimeout(timer);
   }, [duration]);
-  return within;
+  return [within, start];
 }
 
-/** The toast that the toast controller shows now, replacing the one before. */
-export function CurrentToast() {
-  const toast = useLatestToast();
-  if (!toast || toast.isHandledNatively) return null;
-  return <TimedToast key={toast.id} toast={toast} />;
+/** Runs `effect` once it is drawn: inside a toast, once the toast is in its area, which can come later. */
+function WhenDrawn({ effect }: { effect: () => () => void }) {
+  useEffect(effect, [effect]);
+  return null;
 }
 
 /** One toast, its title and, when given, its message, for its duration or until hidden. */
 function TimedToast({ toast }: { toast: ShownToast }) {
-  const within = useWithin(toast.duration ?? DEFAULT_DURATION_MS);
+  const [within, startTimer] = useWithin(toast.duration ?? DEFAULT_DURATION_MS);
   const { backgroundColor, color } = toastLook(toast.status);
   return (
     <Toast
@@ -61,8 +49,24 @@ function TimedToast({ toast }: { toast: ShownToast }) {
       scale={1}
       y={0}
     >
+      <WhenDrawn effect={startTimer} />
       <Toast.Title color={color}>{toast.title}</Toast.Title>
       {toast.message ? <Toast.Description color={color}>{toast.message}</Toast.Description> : null}
     </Toast>
+  );
+}
+
+/**
+ * The toast area, and once it is there the toast that the toast controller shows now, replacing the
+ * one before.
+ */
+export default function Toasts({ toast }: { toast: ShownToast | null }) {
+  const [areaDrawn, setAreaDrawn] = useState(false);
+  useEffect(() => setAreaDrawn(true), []);
+  return (
+    <>
+      <ToastArea />
+      {areaDrawn && toast && !toast.isHandledNatively ? <TimedToast key={toast.id} toast={toast} /> : null}
+    </>
   );
 }

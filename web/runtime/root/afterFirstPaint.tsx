@@ -1,4 +1,6 @@
-import { useSyncExternalStore, type ReactNode } from 'react';
+import { useLayoutEffect, useSyncExternalStore, type ReactNode } from 'react';
+import { navigationStack } from '../navigation';
+import { everyClassDrawn } from '../nodes/classLoading';
 
 /** Where animation frames do not come (a window not shown yet), the first screen counts as painted after this. */
 const LATEST_MS = 1000;
@@ -12,12 +14,37 @@ function markPainted(): void {
   for (const listener of listeners) listener();
 }
 
+let screensDrawn = 0;
+
+/** Counts a screen while it is drawn. */
+export function useScreenDrawn(): void {
+  useLayoutEffect(() => {
+    screensDrawn += 1;
+    return () => {
+      screensDrawn -= 1;
+    };
+  }, []);
+}
+
+/** The screens on the stack are drawn (or there are none), and every view in them with its class. */
+function firstScreenDrawn(): boolean {
+  return (screensDrawn > 0 || navigationStack.items.length === 0) && everyClassDrawn();
+}
+
 /**
  * Called when the first configuration load has ended, its home screen pushed or the load failed:
- * two animation frames later that screen has been painted.
+ * once an animation frame finds that screen drawn, classes and all, the task after that frame comes
+ * after its paint. Counting from the push alone started the background work while the screen was
+ * still being drawn.
  */
 export function firstScreenPushed(): void {
-  requestAnimationFrame(() => requestAnimationFrame(markPainted));
+  const whenDrawn = () =>
+    requestAnimationFrame(() => {
+      if (painted) return;
+      if (firstScreenDrawn()) setTimeout(markPainted);
+      else whenDrawn();
+    });
+  whenDrawn();
   setTimeout(markPainted, LATEST_MS);
 }
 
