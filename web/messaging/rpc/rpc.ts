@@ -41,7 +41,7 @@ interface PendingCall {
   params: unknown;
   resolve: (result: any) => void;
   reject: (failure: unknown) => void;
-  timeoutId?: string;
+  timeoutId?: number;
 }
 
 interface ReadyState {
@@ -66,6 +66,10 @@ function parse(message: unknown): unknown {
 
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null;
+}
+
+function isThenable(value: unknown): value is PromiseLike<unknown> {
+  return (typeof value === 'object' || typeof value === 'function') && value !== null && typeof (value as PromiseLike<unknown>).then === 'function';
 }
 
 /** A symmetric JSON-RPC 2.0 peer: it calls, notifies and answers over whatever `send` reaches. */
@@ -250,7 +254,9 @@ export class RPC {
     const params = Array.isArray(decoded) ? decoded : [decoded];
     let result: unknown;
     try {
-      result = await found.handler(...(found.match ? [params, found.match] : params));
+      result = found.handler(...(found.match ? [params, found.match] : params));
+      // Only a thenable is awaited: a plain result is answered at once, without a turn of the microtask queue.
+      if (isThenable(result)) result = await result;
     } catch (failure) {
       if (!(failure instanceof RPCError)) throw failure;
       this.post({ jsonrpc: JSONRPC, error: { code: failure.code, message: failure.message }, ...(id === undefined ? {} : { id }) });
@@ -262,9 +268,11 @@ export class RPC {
   }
 
   private lookup(name: string): Found | undefined {
-    for (const peer of [this, ...this._extendedRPCs]) {
-      const found = peer.ownHandler(name);
-      if (found) return found;
+    const found = this.ownHandler(name);
+    if (found) return found;
+    for (const peer of this._extendedRPCs) {
+      const extended = peer.ownHandler(name);
+      if (extended) return extended;
     }
     return undefined;
   }
