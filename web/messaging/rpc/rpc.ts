@@ -68,10 +68,6 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null;
 }
 
-function isThenable(value: unknown): value is PromiseLike<unknown> {
-  return (typeof value === 'object' || typeof value === 'function') && value !== null && typeof (value as PromiseLike<unknown>).then === 'function';
-}
-
 /** A symmetric JSON-RPC 2.0 peer: it calls, notifies and answers over whatever `send` reaches. */
 export class RPC {
   static readonly Error = RPCError;
@@ -254,9 +250,7 @@ export class RPC {
     const params = Array.isArray(decoded) ? decoded : [decoded];
     let result: unknown;
     try {
-      result = found.handler(...(found.match ? [params, found.match] : params));
-      // Only a thenable is awaited: a plain result is answered at once, without a turn of the microtask queue.
-      if (isThenable(result)) result = await result;
+      result = await found.handler(...(found.match ? [params, found.match] : params));
     } catch (failure) {
       if (!(failure instanceof RPCError)) throw failure;
       this.post({ jsonrpc: JSONRPC, error: { code: failure.code, message: failure.message }, ...(id === undefined ? {} : { id }) });
