@@ -1,9 +1,12 @@
 import { fromUint8Array, toUint8Array } from 'js-base64';
 import { BUFFER_PREFIX, isPrototypeName, type FunctionRef } from './protocol';
 
-/** True for a raw byte buffer (not a view on one); checked by tag so buffers of other frames count. */
+/**
+ * True for a raw byte buffer (not a view on one); checked by tag so buffers of other frames count. Only
+ * objects are asked for their tag: asking a number or a text would box it first.
+ */
 export function isBuffer(value: unknown): value is ArrayBuffer {
-  return Object.prototype.toString.call(value) === '[object ArrayBuffer]';
+  return typeof value === 'object' && value !== null && Object.prototype.toString.call(value) === '[object ArrayBuffer]';
 }
 
 export function bufferEncode(buffer: ArrayBuffer): string {

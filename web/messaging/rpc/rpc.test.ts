@@ -64,6 +64,16 @@ describe('calls', () => {
     expect(handler.mock.calls[0]).toEqual(args);
   });
 
+  it.each([
+    ['a plain value', () => 7],
+    ['a promise', async () => 7],
+    ['a thenable that is no promise', () => ({ then: (resolve: (value: number) => void) => resolve(7) })],
+  ])('answers with what a handler returning %s gives', async (_, handler) => {
+    const { a, b } = connect();
+    b.on('Seven.get', handler);
+    await expect(a.call('Seven.get')).resolves.toBe(7);
+  });
+
   it('sends an absent result as null', async () => {
     const { a, b, wire } = connect();
     b.on('Nothing.back', () => undefined);

@@ -41,7 +41,7 @@ interface PendingCall {
   params: unknown;
   resolve: (result: any) => void;
   reject: (failure: unknown) => void;
-  timeoutId?: string;
+  timeoutId?: number;
 }
 
 interface ReadyState {
@@ -262,9 +262,11 @@ export class RPC {
   }
 
   private lookup(name: string): Found | undefined {
-    for (const peer of [this, ...this._extendedRPCs]) {
-      const found = peer.ownHandler(name);
-      if (found) return found;
+    const found = this.ownHandler(name);
+    if (found) return found;
+    for (const peer of this._extendedRPCs) {
+      const extended = peer.ownHandler(name);
+      if (extended) return extended;
     }
     return undefined;
   }

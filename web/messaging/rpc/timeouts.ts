@@ -1,5 +1,3 @@
-import { randomId } from './randomId';
-
 /**
  * One table for every peer of the page, served by a single timer, so a time-out fires up to one tick
  * late. The timer stops at the first tick that finds the table empty, not at the reply that empties
@@ -12,7 +10,8 @@ interface Entry {
   callback: () => void;
 }
 
-const entries = new Map<string, Entry>();
+const entries = new Map<number, Entry>();
+let lastId = 0;
 let timer: ReturnType<typeof setInterval> | undefined;
 
 function tick(): void {
@@ -28,13 +27,13 @@ function tick(): void {
 }
 
 /** Runs `callback` once `ms` milliseconds have passed; returns the entry id for `removeTimeout`. */
-export function addTimeout(ms: number, callback: () => void): string {
-  const id = randomId(8);
+export function addTimeout(ms: number, callback: () => void): number {
+  const id = ++lastId;
   entries.set(id, { expires: Date.now() + ms, callback });
   timer ??= setInterval(tick, TICK_MS);
   return id;
 }
 
-export function removeTimeout(id: string): void {
+export function removeTimeout(id: number): void {
   entries.delete(id);
 }

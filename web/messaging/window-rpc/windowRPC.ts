@@ -43,8 +43,11 @@ export class WindowRPC extends RPC {
   constructor(context: WindowRPCContext = {}) {
     super((message) => {
       if (this.#silenced) return;
-      this.messageQueue.push(message);
-      this.flushMessages();
+      if (this.context.postMessage && this.messageQueue.length === 0) this.deliver(envelope(message));
+      else {
+        this.messageQueue.push(message);
+        this.flushMessages();
+      }
     });
     this.context = { ...context };
   }
