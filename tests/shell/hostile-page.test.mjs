@@ -34,7 +34,8 @@ const scenario = String.raw`
   result.surrogateWrite = await outcome(shell.invoke("write-text-file", { path: lone, contents: "a\uD800b" }));
   result.surrogateRead = await outcome(shell.invoke("read-text-file", { path: lone }));
 
-  // Reads a large body for a while, with bridge round trips going on meanwhile, then lets it go.
+  // Reads a large body for 6 s (longer on a busy machine, until 64 MiB came), with bridge round trips
+  // going on meanwhile, then lets it go.
   async function stream(headers) {
     const url = shell.dataOrigin + "/" + encodeURIComponent(report.dataFolder + "/e2e/huge.bin");
     const abort = new AbortController();
@@ -54,8 +55,10 @@ const scenario = String.raw`
       seen.status = response.status;
       seen.contentLength = response.headers.get("Content-Length");
       const reader = response.body.getReader();
-      const until = performance.now() + 6000;
-      while (performance.now() < until && seen.received < 1024 * 2 ** 20) {
+      const start = performance.now();
+      const enough = () =>
+        seen.received >= 1024 * 2 ** 20 || (performance.now() - start > 6000 && seen.received >= 64 * 2 ** 20);
+      while (!enough() && performance.now() - start < 40000) {
         const { done, value } = await reader.read();
         if (done) break;
         seen.received += value.length;
@@ -112,7 +115,7 @@ describe("a hostile page", { timeout: 180000 }, () => {
       rss.peak = Math.max(rss.peak, await residentKiB(shell.child.pid).catch(() => 0));
     }, 100);
     try {
-      result = (await shell.waitForReport("the scenario to end", (r) => r.scenario?.phase === "done", { timeout: 90000 }))
+      result = (await shell.waitForReport("the scenario to end", (r) => r.scenario?.phase === "done", { timeout: 120000 }))
         .scenario;
     } finally {
       clearInterval(sampler);
