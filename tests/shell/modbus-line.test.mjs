@@ -227,7 +227,10 @@ describe("Modbus units on a real serial line", { timeout: 240000 }, () => {
     line.requests = [];
     await line.start();
     // The gas detector is in alarm, so it is polled every 3 s.
-    await waitFor("a reading of the restarted slave", () => readingOf(seen, 1, restarted), { timeout: 30000 });
+    await waitFor("a reading of the restarted slave", () => readingOf(seen, 1, restarted), { timeout: 30000 }).catch((error) => {
+      const requests = JSON.stringify(line.requests.slice(-5));
+      throw new Error(`${error.message}; the restarted slave's last requests: ${requests}; the program's output:\n${shell.stderr.slice(-3000)}`);
+    });
     assert.ok(line.requests.some((request) => request.unit === 1 && request.served));
     assert.equal(shell.running, true);
   });
