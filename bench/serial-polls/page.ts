@@ -4,6 +4,7 @@
 // second, and the mean time of a bridge call answered on the shell's main loop, in e2e/report.json.
 import { ModbusEngine } from '../../web/iot/modbus/engine';
 import { openSerialPort, type SerialPort } from '../../web/iot/serial/port';
+import { dataFolderPath, invoke } from '../../web/runtime/shell';
 
 interface Settings {
   device: string;
@@ -12,18 +13,13 @@ interface Settings {
   rounds: number;
 }
 
-interface Shell {
-  invoke(operation: string, args?: Record<string, unknown>): Promise<unknown>;
-}
-
 declare const BENCH: Settings;
-const shell = (window as unknown as { __ZEL_SHELL__: Shell }).__ZEL_SHELL__;
 
 const report = { ready: false, serialPolls: [] as number[], bridgeRoundTrips: [] as number[], serialPollsError: '' };
 let reportFolder = '';
 
 async function save(): Promise<void> {
-  await shell.invoke('write-text-file', { path: `${reportFolder}/report.json`, contents: JSON.stringify(report) });
+  await invoke('write-text-file', { path: `${reportFolder}/report.json`, contents: JSON.stringify(report) });
 }
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -60,17 +56,17 @@ async function pollsPerSecond(): Promise<number> {
 async function bridgeRoundTripMs(): Promise<number> {
   const calls = 200;
   const start = performance.now();
-  for (let call = 0; call < calls; call++) await shell.invoke('is-full-screen', {});
+  for (let call = 0; call < calls; call++) await invoke('is-full-screen', {});
   return (performance.now() - start) / calls;
 }
 
 async function asked(round: number): Promise<void> {
   const path = `${reportFolder}/round-${round}`;
-  while ((await shell.invoke('exists', { path })) !== true) await pause(20);
+  while ((await invoke('exists', { path })) !== true) await pause(20);
 }
 
 (async () => {
-  reportFolder = `${await shell.invoke('data-folder-path')}/e2e`;
+  reportFolder = `${await dataFolderPath()}/e2e`;
   report.ready = true;
   await save();
   try {

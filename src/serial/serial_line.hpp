@@ -50,8 +50,9 @@ class SerialLine {
   };
 
   void serve(std::stop_token stop);
-  /// @brief Writes what the line takes now; false when the line failed.
+  /// @brief Writes what the line takes at once, from the caller's thread; the count written.
   std::size_t write_now(const Bytes& bytes);
+  /// @brief Writes what the line takes now; false when the line failed.
   bool write_pending();
   bool read_available();
   void end(int code, std::string reason);
