@@ -68,7 +68,9 @@ export default defineConfig(({ mode }) => {
   return {
     base: './',
     resolve: {
-      alias: { 'react-native': 'react-native-web' },
+      // The kit's web build of the SVG elements: plain DOM elements, in place of react-native-svg's
+      // renderer, which the icons on the home screen would otherwise pull into the main script.
+      alias: { 'react-native': 'react-native-web', 'react-native-svg': '@tamagui/react-native-svg' },
       // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
       extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
     },

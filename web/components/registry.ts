@@ -1,4 +1,7 @@
 import type { ComponentType, ReactNode } from 'react';
+import * as AppBar from './layout/AppBar';
+import * as Box from './layout/Box';
+import * as Flex from './layout/Flex';
 
 /** What a built-in class is drawn with; it reads its node through the node bindings. */
 export interface ClassProps {
@@ -58,16 +61,18 @@ export const classTitles: Readonly<Record<string, string>> = {
   '@internal:Settings': '设置',
 };
 
-/** Each class is its own chunk, loaded on first use. */
+const inMainScript = (module: { default: BuiltinClass }): ClassLoader => () => Promise.resolve(module);
+
+/** Each class is its own chunk, loaded on first use, but those the default home screen draws. */
 const classLoaders: Readonly<Record<string, ClassLoader>> = {
   '@internal:PlaceHolder': () => import('./layout/PlaceHolder'),
-  '@internal:Box': () => import('./layout/Box'),
-  '@internal:Flex': () => import('./layout/Flex'),
+  '@internal:Box': inMainScript(Box),
+  '@internal:Flex': inMainScript(Flex),
   '@internal:Grid': () => import('./layout/Grid'),
   '@internal:Carousel': () => import('./layout/Carousel'),
   '@internal:Tabs': () => import('./layout/Tabs'),
   '@internal:Dialog': () => import('./layout/Dialog'),
-  '@internal:AppBar': () => import('./layout/AppBar'),
+  '@internal:AppBar': inMainScript(AppBar),
   '@internal:WebView': () => import('./WebView'),
   '@internal:Browser': () => import('./Browser'),
   '@internal:Text': () => import('./display/Text'),
