@@ -63,25 +63,36 @@ export const classTitles: Readonly<Record<string, string>> = {
 
 const inMainScript = (module: { default: BuiltinClass }): ClassLoader => () => Promise.resolve(module);
 
-/** Each class is its own chunk, loaded on first use, but those the default home screen draws. */
+/** A class drawn with the kit: its chunk and the kit load together, and each of its views gets a kit scope. */
+const withKit =
+  (load: ClassLoader): ClassLoader =>
+  async () => {
+    const [{ default: Class }, { inKitScope }] = await Promise.all([load(), import('./kit/KitScope')]);
+    return { default: inKitScope(Class) };
+  };
+
+/**
+ * The classes of the default home screen are in the main script and draw without the kit; every
+ * other class is a chunk of its own, loaded on first use.
+ */
 const classLoaders: Readonly<Record<string, ClassLoader>> = {
-  '@internal:PlaceHolder': () => import('./layout/PlaceHolder'),
+  '@internal:PlaceHolder': withKit(() => import('./layout/PlaceHolder')),
   '@internal:Box': inMainScript(Box),
   '@internal:Flex': inMainScript(Flex),
-  '@internal:Grid': () => import('./layout/Grid'),
+  '@internal:Grid': withKit(() => import('./layout/Grid')),
   '@internal:Carousel': () => import('./layout/Carousel'),
-  '@internal:Tabs': () => import('./layout/Tabs'),
+  '@internal:Tabs': withKit(() => import('./layout/Tabs')),
   '@internal:Dialog': () => import('./layout/Dialog'),
   '@internal:AppBar': inMainScript(AppBar),
-  '@internal:WebView': () => import('./WebView'),
-  '@internal:Browser': () => import('./Browser'),
-  '@internal:Text': () => import('./display/Text'),
-  '@internal:Image': () => import('./display/Image'),
-  '@internal:Button': () => import('./display/Button'),
-  '@internal:Button.Group': () => import('./display/ButtonGroup'),
-  '@internal:AppMenu': () => import('./display/AppMenu'),
-  '@internal:FrontCamera': () => import('./camera/FrontCamera'),
-  '@internal:Settings': () => import('../runtime/settings/Settings'),
+  '@internal:WebView': withKit(() => import('./WebView')),
+  '@internal:Browser': withKit(() => import('./Browser')),
+  '@internal:Text': withKit(() => import('./display/Text')),
+  '@internal:Image': withKit(() => import('./display/Image')),
+  '@internal:Button': withKit(() => import('./display/Button')),
+  '@internal:Button.Group': withKit(() => import('./display/ButtonGroup')),
+  '@internal:AppMenu': withKit(() => import('./display/AppMenu')),
+  '@internal:FrontCamera': withKit(() => import('./camera/FrontCamera')),
+  '@internal:Settings': withKit(() => import('../runtime/settings/Settings')),
 };
 
 export function classTitle(className: string): string {

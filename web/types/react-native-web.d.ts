@@ -27,6 +27,30 @@ declare module 'react-native-web' {
 
   export const View: ComponentType<ViewProps>;
 
+  export type StyleProp = ViewProps['style'];
+
+  export const Text: ComponentType<{ style?: StyleProp; children?: ReactNode }>;
+
+  export interface PressableStateCallbackType {
+    pressed: boolean;
+    hovered: boolean;
+    focused: boolean;
+  }
+
+  export const Pressable: ComponentType<{
+    style?: StyleProp | ((state: PressableStateCallbackType) => StyleProp);
+    onPress?: () => void;
+    children?: ReactNode;
+  }>;
+
+  export const ActivityIndicator: ComponentType<{ size?: 'small' | 'large' | number; color?: string }>;
+
+  export const StyleSheet: {
+    create<Styles extends Record<string, ViewStyle>>(styles: Styles): Styles;
+    absoluteFill: ViewStyle;
+    absoluteFillObject: ViewStyle;
+  };
+
   export const AppRegistry: {
     registerComponent(appKey: string, getComponentFunc: () => ComponentType): string;
     runApplication(appKey: string, appParameters: { rootTag: Element | null; initialProps?: object }): void;

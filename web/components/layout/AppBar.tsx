@@ -1,47 +1,48 @@
-import { ChevronLeft, RefreshCw, Settings2 } from '@tamagui/lucide-icons';
-import { useEffect, useState, type ComponentType } from 'react';
-import { View } from 'tamagui';
+import { ChevronLeft, RefreshCw, Settings2, type LucideIcon } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { Pressable, StyleSheet, Text, View, type PressableStateCallbackType } from 'react-native-web';
 import { navigate, navigationStack } from '../../runtime/navigation';
 import type { ComponentNode } from '../../runtime/nodes';
 import { useNode, useNodeTitle } from '../../runtime/nodes/hooks';
 import { useObserved } from '../../runtime/store/hooks';
-import { Row, Text } from '../kit';
 import { clockText, showsBackButton } from './appBar';
 
-const CELL_WIDTH = '33.33%';
 const SETTINGS_URI = '@layout:root/settings';
+// The kit's theme colour and body font (KitTheme), so that the bar draws as the kit would without its code.
+const THEME_COLOUR = 'var(--color)';
+const BODY_FONT = 'var(--f-family)';
 
 /** The bar on top of a screen: back and title, a clock, and the reload and settings actions. */
 export default function AppBar() {
   const screen = useNode().root;
   const title = useNodeTitle(screen);
   return (
-    <Row height={48} width="100%" alignItems="center" userSelect="none">
-      <Row width={CELL_WIDTH} alignItems="center">
+    <View style={styles.bar}>
+      <View style={[styles.cell, styles.row]}>
         <BackButton screen={screen} />
-        <Text fontSize={26}>{title}</Text>
-      </Row>
-      <View width={CELL_WIDTH} alignItems="center" justifyContent="center">
+        <Text style={[styles.text, styles.title]}>{title}</Text>
+      </View>
+      <View style={[styles.cell, styles.centre]}>
         <Clock />
       </View>
       {/* Padding, not margin: three cells of a third each leave no room for a margin. */}
-      <Row width={CELL_WIDTH} alignItems="center" justifyContent="flex-end" paddingRight={16}>
+      <View style={[styles.cell, styles.row, styles.actions]}>
         <Action icon={RefreshCw} onPress={() => window.location.reload()} />
         <Action icon={Settings2} onPress={() => void navigate({ uri: SETTINGS_URI })} />
-      </Row>
-    </Row>
+      </View>
+    </View>
   );
 }
 
 function BackButton({ screen }: { screen?: ComponentNode }) {
   const shown = useObserved(navigationStack, 'items', () => showsBackButton(navigationStack.items, screen));
   const pop = usePop();
-  if (!shown) return <View width={16} />;
+  if (!shown) return <View style={styles.gap} />;
   return (
-    <Row alignItems="center" paddingRight={16} pressStyle={{ opacity: 0.5 }} onPress={pop}>
-      <ChevronLeft size={32} />
-      <Text fontSize={22}>返回</Text>
-    </Row>
+    <Pressable style={(state) => [styles.row, styles.back, pressed(state)]} onPress={pop}>
+      <ChevronLeft size={32} color={THEME_COLOUR} />
+      <Text style={[styles.text, styles.small]}>返回</Text>
+    </Pressable>
   );
 }
 
@@ -62,13 +63,30 @@ function Clock() {
     const timer = setInterval(() => setText(clockText(new Date())), 1000);
     return () => clearInterval(timer);
   }, []);
-  return <Text fontSize={22}>{text}</Text>;
+  return <Text style={[styles.text, styles.small]}>{text}</Text>;
 }
 
-function Action({ icon: Icon, onPress }: { icon: ComponentType<{ size: number }>; onPress: () => void }) {
+function Action({ icon: Icon, onPress }: { icon: LucideIcon; onPress: () => void }) {
   return (
-    <View padding={8} pressStyle={{ opacity: 0.5 }} onPress={onPress}>
-      <Icon size={28} />
-    </View>
+    <Pressable style={(state) => [styles.action, pressed(state)]} onPress={onPress}>
+      <Icon size={28} color={THEME_COLOUR} />
+    </Pressable>
   );
 }
+
+const pressed = ({ pressed }: PressableStateCallbackType) => pressed && styles.pressed;
+
+const styles = StyleSheet.create({
+  bar: { flexDirection: 'row', height: 48, width: '100%', alignItems: 'center', userSelect: 'none' },
+  cell: { width: '33.33%' },
+  row: { flexDirection: 'row', alignItems: 'center' },
+  centre: { alignItems: 'center', justifyContent: 'center' },
+  actions: { justifyContent: 'flex-end', paddingRight: 16 },
+  gap: { width: 16 },
+  back: { paddingRight: 16 },
+  action: { padding: 8 },
+  pressed: { opacity: 0.5 },
+  text: { fontFamily: BODY_FONT, color: THEME_COLOUR },
+  title: { fontSize: 26 },
+  small: { fontSize: 22 },
+});

@@ -1,8 +1,8 @@
-import { View } from 'tamagui';
+import { StyleSheet, View } from 'react-native-web';
 
 /** A plain block whose look is all in its "default" style; it draws no children. */
 export default function Box() {
-  return <View position="absolute" left={0} top={0} right={0} bottom={0} />;
+  return <View style={StyleSheet.absoluteFill} />;
 }
 
 Box.title = '区块';

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { Spinner } from '../../components/kit';
+import { ActivityIndicator } from 'react-native-web';
 import type { BuiltinClass } from '../../components/registry';
 import { getLogger } from '../store';
 import { useObserved } from '../store/hooks';
@@ -47,6 +47,6 @@ export function ClassView({ node, children }: { node: ComponentNode; children: R
     drawn.current = true;
   });
   if (!resolved) return <>{children}</>;
-  if (!Class) return drawn.current ? <>{children}</> : <Spinner />;
+  if (!Class) return drawn.current ? <>{children}</> : <ActivityIndicator />;
   return <Class url={resolved.url}>{children}</Class>;
 }

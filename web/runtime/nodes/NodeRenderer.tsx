@@ -1,13 +1,14 @@
 import { isEqual } from 'lodash-es';
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
-import { BackgroundImageView, GradientBackground, type GradientBackgroundProps } from '../../components/kit';
-import { View, type ViewProps } from 'tamagui';
+import { View } from 'react-native-web';
 import { useObserved } from '../store/hooks';
 import { getLogger } from '../store/logger';
 import { isRecord } from '../store/paths';
 import type { JsonRecord } from '../store/types';
+import { backgroundImageStyle } from './backgroundImage';
 import { ClassView } from './ClassView';
 import type { ComponentNode } from './ComponentNode';
+import { gradientBackground, type GradientSettings } from './gradient';
 import { NodeProvider, useNode, useNodeStyles } from './hooks';
 import { ViewBoundary } from './ViewBoundary';
 
@@ -83,22 +84,22 @@ interface WrapperProps {
   children: ReactNode;
 }
 
-function NodeWrapper({ node, background, style, children }: WrapperProps) {
+/** The wrapper's style with its background; nothing where a gradient of an unknown type draws the children alone. */
+function wrapperStyle(node: ComponentNode, background: JsonRecord, style: JsonRecord): JsonRecord | undefined {
   const { backgroundImage, backgroundSize, backgroundRepeat, backgroundGradient } = background;
   if (typeof backgroundImage === 'string') {
     const resizeMode = backgroundSize ?? (backgroundRepeat === 'repeat' ? 'repeat' : undefined);
-    return (
-      <BackgroundImageView source={node.assetUri(backgroundImage)} imageStyle={{ resizeMode }} style={style}>
-        {children}
-      </BackgroundImageView>
-    );
+    return backgroundImageStyle(style, node.assetUri(backgroundImage), { resizeMode });
   }
   if (isRecord(backgroundGradient)) {
-    return (
-      <GradientBackground {...(backgroundGradient as GradientBackgroundProps)} style={{ ...absoluteFill, ...style } as ViewProps['style']}>
-        {children}
-      </GradientBackground>
-    );
+    const image = gradientBackground(backgroundGradient as GradientSettings);
+    return image === undefined ? undefined : { ...absoluteFill, ...style, backgroundImage: image };
   }
-  return <View style={style as ViewProps['style']}>{children}</View>;
+  return style;
+}
+
+function NodeWrapper({ node, background, style, children }: WrapperProps) {
+  const wrapper = wrapperStyle(node, background, style);
+  if (!wrapper) return <>{children}</>;
+  return <View style={wrapper as never}>{children}</View>;
 }

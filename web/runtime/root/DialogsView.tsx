@@ -1,4 +1,4 @@
-import { View, YStack } from 'tamagui';
+import { Pressable, StyleSheet, View } from 'react-native-web';
 import { closeDialog } from '../navigation';
 import type { ScreenNode } from '../nodes';
 import { NodeView } from '../nodes/NodeRenderer';
@@ -26,14 +26,19 @@ function DialogLayer({ dialog }: { dialog: ScreenNode }) {
     if (cancelable !== false) void closeDialog(dialog);
   };
   return (
-    <YStack fullscreen alignItems="center" justifyContent="center" testID={`dialog:${dialog.uri}`}>
-      <YStack fullscreen backgroundColor="rgba(0,0,0,.5)" onPress={onBackdropPress} />
-      <View zIndex={100} width={dimension(width, own.width) as never} height={dimension(height, own.height) as never}>
+    <View style={styles.layer} testID={`dialog:${dialog.uri}`}>
+      <Pressable style={styles.backdrop} onPress={onBackdropPress} />
+      <View style={{ zIndex: 100, width: dimension(width, own.width), height: dimension(height, own.height) } as never}>
         <NodeView node={dialog} overlay={FILL_PARENT} />
       </View>
-    </YStack>
+    </View>
   );
 }
+
+const styles = StyleSheet.create({
+  layer: { ...StyleSheet.absoluteFillObject, alignItems: 'center', justifyContent: 'center' },
+  backdrop: { ...StyleSheet.absoluteFillObject, backgroundColor: 'rgba(0,0,0,.5)' },
+});
 
 /** The open dialogs, oldest first, above the screens. */
 export function DialogsView() {

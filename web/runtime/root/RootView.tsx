@@ -11,7 +11,6 @@ import { ScaledView } from './ScaledView';
 import { ScreensView } from './ScreensView';
 import { ServicesView } from './ServicesView';
 import { ShellListener } from './ShellListener';
-import { StoreRoot } from './StoreRoot';
 import { ToastLayer } from './ToastLayer';
 
 const logger = getLogger('app');
@@ -54,7 +53,6 @@ export function RootView() {
   return (
     <>
       <ShellListener />
-      <StoreRoot />
       <PeripheralServices />
       <BackgroundServices />
       <StatusBar hidden />

@@ -1,10 +1,8 @@
-import { ToastProvider } from '@tamagui/toast';
 import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react';
 import { useWindowDimensions, View, type LayoutChangeEvent } from 'react-native-web';
-import { TamaguiProvider, Theme } from 'tamagui';
-import { tamaguiConfig, kitStyleSheetInPage } from '../../tamagui.config';
 import { store } from '../store';
 import { useObserved } from '../store/hooks';
+import { KitTheme } from './KitTheme';
 import { pageWidth, scaling, type SizeSettings } from './scale';
 
 const PageWidthContext = createContext(0);
@@ -34,8 +32,8 @@ const outerStyle = {
 };
 
 /**
- * The interface laid out in its design size and scaled to the window, inside the kit's dark blue
- * theme and the toast provider. The design size follows each configuration load and the window.
+ * The interface laid out in its design size and scaled to the window, in the kit's theme. The design
+ * size follows each configuration load and the window.
  */
 export function ScaledView({ children }: { children: ReactNode }) {
   const { width, height } = useWindowDimensions();
@@ -48,11 +46,7 @@ export function ScaledView({ children }: { children: ReactNode }) {
     <View style={[outerStyle, { transform: [{ scaleX: correction[0] }, { scaleY: correction[1] }] }]}>
       <View style={inner} onLayout={onLayout}>
         <PageWidthContext.Provider value={slide}>
-          <TamaguiProvider config={tamaguiConfig} defaultTheme="dark" disableInjectCSS={kitStyleSheetInPage}>
-            <Theme name="blue">
-              <ToastProvider>{children}</ToastProvider>
-            </Theme>
-          </TamaguiProvider>
+          <KitTheme>{children}</KitTheme>
         </PageWidthContext.Provider>
       </View>
     </View>

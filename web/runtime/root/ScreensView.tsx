@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useState } from 'react';
-import { YStack } from 'tamagui';
+import { StyleSheet, View } from 'react-native-web';
 import { navigationStack } from '../navigation';
 import type { ScreenNode } from '../nodes';
 import { NodeView } from '../nodes/NodeRenderer';
@@ -38,11 +38,11 @@ function ScreenLayer({ screen }: { screen: ScreenNode }) {
   }, [screen]);
 
   return (
-    <YStack fullscreen testID={`page:${screen.uri}`}>
+    <View style={StyleSheet.absoluteFill} testID={`page:${screen.uri}`}>
       <Slide key={`screen.${screen.instanceId}`} offset={width} shown={left !== screen}>
         <NodeView node={screen} overlay={FILL_PARENT} />
       </Slide>
-    </YStack>
+    </View>
   );
 }
 

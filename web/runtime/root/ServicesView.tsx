@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { View } from 'tamagui';
+import { View } from 'react-native-web';
 import { RELOAD_DELAY_MS, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../hosted/frames';
 import type { ScreenNode } from '../nodes';
 import { useServices } from '../services-binding';
@@ -41,6 +41,8 @@ function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: strin
   return <iframe ref={setFrame} src={url} title={node.title} style={hiddenFrameStyle} />;
 }
 
+const hiddenHostsStyle = { display: 'none', position: 'absolute', left: -100, top: -100, width: 0, height: 0, overflow: 'hidden' } as const;
+
 /**
  * One hidden service host per enabled service, once the first screen has been painted; drawn again
  * when the services or the root options change.
@@ -51,7 +53,7 @@ export function ServicesView() {
   useOption<unknown>(['root', 'services'], undefined);
   if (!painted || services.length === 0) return null;
   return (
-    <View display="none" position="absolute" left={-100} top={-100} width={0} height={0} overflow="hidden">
+    <View style={hiddenHostsStyle}>
       {services
         .filter(({ uri }) => isEnabled(uri))
         .map(({ uri, node }) => (

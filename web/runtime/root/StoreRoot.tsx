@@ -5,15 +5,18 @@ import { openHomeScreen } from './load';
 
 const logger = getLogger('device');
 
-/** Loads the configuration when it mounts; every later load ends the same way, at the home screen. */
+/** Loads the configuration; every later load ends the same way, at the home screen. Gives the remover of that ending. */
+export function startLoading(): () => void {
+  const remove = store.setLoadCompletion(openHomeScreen);
+  store
+    .loadConfiguration()
+    .catch((error: unknown) => logger.error('loadConfiguration failed', error))
+    .finally(firstScreenPushed);
+  return remove;
+}
+
+/** Starts loading when it mounts, for views drawn without the page's boot. */
 export function StoreRoot() {
-  useEffect(() => {
-    const remove = store.setLoadCompletion(openHomeScreen);
-    store
-      .loadConfiguration()
-      .catch((error: unknown) => logger.error('loadConfiguration failed', error))
-      .finally(firstScreenPushed);
-    return remove;
-  }, []);
+  useEffect(startLoading, []);
   return null;
 }

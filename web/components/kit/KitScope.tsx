@@ -1,0 +1,28 @@
+import type { ReactNode } from 'react';
+import { TamaguiProvider, Theme } from 'tamagui';
+import { kitStyleSheetInPage, tamaguiConfig } from '../../tamagui.config';
+import type { BuiltinClass, ClassProps } from '../registry';
+
+/**
+ * The kit's dark blue theme around views drawn with the kit. Each such view has its own scope, so
+ * that the kit's code loads only with the first of them, after the home screen has been drawn.
+ */
+export function KitScope({ children }: { children: ReactNode }) {
+  return (
+    <TamaguiProvider config={tamaguiConfig} defaultTheme="dark" disableInjectCSS={kitStyleSheetInPage} disableRootThemeClass>
+      <Theme name="blue">{children}</Theme>
+    </TamaguiProvider>
+  );
+}
+
+/** The class drawn inside a kit scope, with the class's own titles and params. */
+export function inKitScope(Class: BuiltinClass): BuiltinClass {
+  function InKitScope(props: ClassProps) {
+    return (
+      <KitScope>
+        <Class {...props} />
+      </KitScope>
+    );
+  }
+  return Object.assign(InKitScope, Class);
+}
