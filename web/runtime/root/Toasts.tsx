@@ -1,7 +1,7 @@
-import { Toast, ToastViewport } from '@tamagui/toast';
+import { Toast, ToastProvider, ToastViewport } from '@tamagui/toast';
 import { useCallback, useEffect, useState } from 'react';
 import { toastLook } from '../../components/kit';
-import type { ShownToast } from './ToastLayer';
+import type { ShownToast } from './toastState';
 
 const DEFAULT_DURATION_MS = 1000;
 
@@ -36,9 +36,8 @@ function TimedToast({ toast }: { toast: ShownToast }) {
   const { backgroundColor, color } = toastLook(toast.status);
   return (
     <Toast
-      open={within && !toast.hide}
+      open={within && !toast.hidden}
       duration={Number.POSITIVE_INFINITY}
-      viewportName={toast.viewportName}
       backgroundColor={backgroundColor}
       borderRadius="$2"
       zIndex={1000}
@@ -57,16 +56,16 @@ function TimedToast({ toast }: { toast: ShownToast }) {
 }
 
 /**
- * The toast area, and once it is there the toast that the toast controller shows now, replacing the
- * one before.
+ * The toast area, and once it is there the toast shown now (`showToast`), replacing the one before;
+ * in a toolkit toast provider of their own, which the page's other views do not reach.
  */
 export default function Toasts({ toast }: { toast: ShownToast | null }) {
   const [areaDrawn, setAreaDrawn] = useState(false);
   useEffect(() => setAreaDrawn(true), []);
   return (
-    <>
+    <ToastProvider>
       <ToastArea />
-      {areaDrawn && toast && !toast.isHandledNatively ? <TimedToast key={toast.id} toast={toast} /> : null}
-    </>
+      {areaDrawn && toast ? <TimedToast key={toast.id} toast={toast} /> : null}
+    </ToastProvider>
   );
 }

@@ -7,7 +7,7 @@ import type { AppDefinition, JsonRecord } from '../store/types';
 import { appFormValues, appIdentity, selectedAppId, serviceEnabledPath } from './appPage';
 import { entriesOf, labelOf } from './labels';
 import { OptionForm } from './OptionForm';
-import { useOptionsUpdate } from './useOptionsUpdate';
+import { updateOptions } from './updateOptions';
 
 const logger = getLogger('settings');
 
@@ -99,7 +99,6 @@ function ServiceSwitch({ appId, serviceKey }: { appId: string; serviceKey: strin
 
 /** The app's own parameters; "更新" saves them as its options. */
 function AppParameters({ app }: { app: AppDefinition & { id: string } }) {
-  const update = useOptionsUpdate();
   const stored = useOption<unknown>(app.id, undefined);
   const [values, setValues] = useState<JsonRecord>(() => appFormValues(app.options, stored));
   useEffect(() => setValues(appFormValues(app.options, stored)), [app.options, stored]);
@@ -110,7 +109,7 @@ function AppParameters({ app }: { app: AppDefinition & { id: string } }) {
       </Row>
       <Separator borderColor="$color5" />
       <Row padding="$3">
-        <Button primary onPress={() => update(app.id, values)}>
+        <Button primary onPress={() => updateOptions(app.id, values)}>
           更新
         </Button>
       </Row>

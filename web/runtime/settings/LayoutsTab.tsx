@@ -9,19 +9,18 @@ import type { LayoutNode } from '../store/types';
 import { appLayouts, instanceIdOf, isSelected, nodeChildren, selectNode, type LayoutSelection } from './layoutSelection';
 import { labelOf } from './labels';
 import { OptionForm } from './OptionForm';
-import { useOptionsUpdate } from './useOptionsUpdate';
+import { updateOptions } from './updateOptions';
 
 /** The layouts of every app as node trees; a node with an instance id opens the form of its values. */
 export default function LayoutsTab() {
   const apps = useApps();
   const listed = useMemo(() => appLayouts(apps), [apps]);
   const [selection, setSelection] = useState<LayoutSelection>();
-  const update = useOptionsUpdate();
   const select = (layoutUri: string, node: LayoutNode) =>
     setSelection(selectNode(apps, (path) => store.readOption(path), layoutUri, node) ?? selection);
   const save = ({ appId, layoutId, instanceId, values }: LayoutSelection) =>
     // Put as a whole under its instance id, so that values left out of the form are dropped.
-    update([appId, '@layouts', layoutId], { [instanceId]: values });
+    updateOptions([appId, '@layouts', layoutId], { [instanceId]: values });
 
   return (
     <Row flex={1} marginVertical="$3">

@@ -1,14 +1,13 @@
 import { X } from '@tamagui/lucide-icons';
-import { useToastController } from '@tamagui/toast';
 import { useEffect, useState } from 'react';
 import { Button, Column, Dialog, Input, Label, Row, Separator } from '../../components/kit';
+import { showToast } from '../root/toastState';
 import { store } from '../store';
 import { ModalBox } from './ModalBox';
 import { confirmedPassCode, PASS_CODE_OPTION } from './passCode';
 
 /** Asks for the new pass code twice; sets it when both agree. */
 export function PassCodeChangeDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const toast = useToastController();
   const [entry, setEntry] = useState('');
   const [confirmation, setConfirmation] = useState('');
   useEffect(() => {
@@ -19,7 +18,7 @@ export function PassCodeChangeDialog({ open, onClose }: { open: boolean; onClose
   const submit = () => {
     const passCode = confirmedPassCode(entry, confirmation);
     if (passCode === undefined) {
-      toast.show('密码输入不一致!', { status: 'error' });
+      showToast('密码输入不一致!', { status: 'error' });
       return;
     }
     store.setOptions([...PASS_CODE_OPTION], passCode).catch(() => undefined);

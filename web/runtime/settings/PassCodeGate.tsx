@@ -1,8 +1,8 @@
-import { useToastController } from '@tamagui/toast';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Button, Dialog, Input, Row } from '../../components/kit';
 import { checkPermission, grantPermission } from '../apps';
 import { navigationStack } from '../navigation';
+import { showToast } from '../root/toastState';
 import { store } from '../store';
 import { ModalBox } from './ModalBox';
 import { gateStep, PASS_CODE_OPTION, passCodeAccepted, SETTINGS_GRANT_MS, SETTINGS_PERMISSION } from './passCode';
@@ -30,11 +30,10 @@ function leave(): void {
 }
 
 function GateDialog({ onPassed }: { onPassed: () => void }) {
-  const toast = useToastController();
   const [entered, setEntered] = useState('');
   const submit = () => {
     if (!passCodeAccepted(entered, store.readOption([...PASS_CODE_OPTION]))) {
-      toast.show('密码错误!', { status: 'error' });
+      showToast('密码错误!', { status: 'error' });
       return;
     }
     grant();

@@ -8,11 +8,10 @@ import type { JsonRecord, OptionSchema } from '../store/types';
 import { OptionForm } from './OptionForm';
 import { PassCodeChangeDialog } from './PassCodeChangeDialog';
 import { scanToConfigure } from './scanToConfigure';
-import { useOptionsUpdate } from './useOptionsUpdate';
+import { updateOptions } from './updateOptions';
 
 /** The base system's options: the gateway settings and the pass code, and scan to configure. */
 export default function SystemTab() {
-  const update = useOptionsUpdate();
   const fields = useRootConfig('options') as OptionSchema | undefined;
   const stored = useOption<JsonRecord | undefined>('root', undefined);
   const [values, setValues] = useState(stored);
@@ -36,7 +35,7 @@ export default function SystemTab() {
       </ScrollView>
       <Separator />
       <Row padding="$3" gap="$3">
-        <Button primary icon={Save} onPress={() => update('root', values)}>
+        <Button primary icon={Save} onPress={() => updateOptions('root', values)}>
           更新
         </Button>
         <Button icon={QrCode} onPress={scanToConfigure}>

@@ -26,7 +26,7 @@ function openDialog(page: Page, ...args: DialogArguments): Promise<string> {
 }
 
 function showToast(page: Page, title: string, options: Record<string, unknown> = {}) {
-  return page.evaluate(([text, rest]) => (window as unknown as { harness: Harness }).harness.showToast!(text as string, rest as object), [title, options]);
+  return page.evaluate(([text, rest]) => (window as unknown as { harness: Harness }).harness.showToast(text as string, rest as object), [title, options]);
 }
 
 /** The contrast ratio of two opaque CSS colours "rgb(r, g, b)", from 1 to 21. */
@@ -150,15 +150,17 @@ describe('toasts', () => {
   ])('stay their full time when shown $when', async ({ first, hideAt, nextAt }) => {
     const { page, close } = await startHarness();
     const lifetime = page.evaluate(textLifetime, { text: '第二条', ms: 5000 });
+    const second = page.getByText('第二条', { exact: true });
     await page.evaluate(
       ({ duration, hideAt, nextAt }) => {
         const { harness } = window as unknown as { harness: Harness };
-        harness.showToast!('第一条', { duration });
-        if (hideAt !== undefined) setTimeout(() => harness.hideToast!(), hideAt);
-        setTimeout(() => harness.showToast!('第二条'), nextAt);
+        harness.showToast('第一条', { duration });
+        if (hideAt !== undefined) setTimeout(() => harness.hideToast(), hideAt);
+        setTimeout(() => harness.showToast('第二条'), nextAt);
       },
       { duration: first, hideAt, nextAt },
     );
+    await second.waitFor();
     expect(await lifetime).toBeGreaterThan(950);
     await close();
   });
@@ -168,9 +170,9 @@ describe('toasts', () => {
     await showToast(page, '提示', { duration: 5000 });
     const toast = page.getByText('提示', { exact: true });
     await toast.waitFor();
-    await page.evaluate(() => (window as unknown as { harness: Harness }).harness.hideToast!());
+    await page.evaluate(() => (window as unknown as { harness: Harness }).harness.hideToast());
     await toast.waitFor({ state: 'detached' });
-    // Longer than the controller takes to clear a hidden toast (100 ms), so a return would be seen.
+    // Several toast animations long (100 ms), so a hidden toast drawn again would be seen.
     await page.waitForTimeout(400);
     expect(await toast.count()).toBe(0);
     await close();

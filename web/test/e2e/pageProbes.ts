@@ -16,7 +16,11 @@ export function sampleLeft({ selector, until, ms }: { selector: string; until: n
   });
 }
 
-/** The milliseconds between the text's appearing in the page and its leaving it again. */
+/**
+ * The milliseconds between the text's appearing in the page and its leaving it again: waits up to
+ * `ms` for it to appear, then up to `ms` from its appearing for it to leave (undefined when either
+ * runs out). Timed from its appearing, a text drawn late on a busy machine still gets its whole time.
+ */
 export function textLifetime({ text, ms }: { text: string; ms: number }): Promise<number | undefined> {
   return new Promise((done) => {
     let shownAt: number | undefined;
@@ -26,7 +30,7 @@ export function textLifetime({ text, ms }: { text: string; ms: number }): Promis
       const shown = document.body.innerText.includes(text);
       if (shown && shownAt === undefined) shownAt = now;
       if (!shown && shownAt !== undefined) return done(now - shownAt);
-      if (now - start < ms) requestAnimationFrame(frame);
+      if (now - (shownAt ?? start) < ms) requestAnimationFrame(frame);
       else done(undefined);
     };
     requestAnimationFrame(frame);

@@ -1,6 +1,6 @@
-import { useToastController } from '@tamagui/toast';
 import { useState } from 'react';
 import { Label, Row, Spinner, Switch } from '../../../components/kit';
+import { showToast } from '../../../runtime/root/toastState';
 import { useObserved } from '../../../runtime/store/hooks';
 import type { BleDevice } from '../../ble/device';
 import type { BleDriver } from '../../ble/driver';
@@ -10,13 +10,12 @@ import { BleTile } from './BleTile';
 
 /** The devices a BLE bus has seen or bound, newest first, each to bind or unbind; then the running scan. */
 export function BlePane({ driver }: { driver: BleDriver }) {
-  const toast = useToastController();
   const [boundOnly, setBoundOnly] = useState(false);
   // Bound flags are read with the list: binding changes no entry of it, and the switch filters by them.
   const devices = useObserved(driver, 'devices', () => driver.foundDevices.map((device) => ({ device, bound: device.bound })));
   const toggle = async (device: BleDevice) => {
     const { message, status } = await toggleBinding(device);
-    toast.show(message, { status });
+    showToast(message, { status });
   };
   return (
     <>

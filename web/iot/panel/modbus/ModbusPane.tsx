@@ -1,7 +1,7 @@
 import { Plus } from '@tamagui/lucide-icons';
-import { useToastController } from '@tamagui/toast';
 import { useEffect, useState } from 'react';
 import { gateway } from '../../../messaging/gateway';
+import { showToast } from '../../../runtime/root/toastState';
 import { getLogger } from '../../../runtime/store';
 import { useObserved } from '../../../runtime/store/hooks';
 import { ModbusDevice } from '../../modbus/device';
@@ -23,7 +23,6 @@ const deleteAtGateway = (request: { uuid: string }) => gateway.Matrix.Gateway.de
 
 /** The units bound to a Modbus bus, with a tile to add one and the editor for the one being edited. */
 export function ModbusPane({ driver }: { driver: ModbusDriver }) {
-  const toast = useToastController();
   const units = useObserved(driver, 'devices', () => [...driver.boundDevices]);
   // The last unit edited stays while the editor closes, so that the dialog can leave as it came.
   const [editing, setEditing] = useState<Editing>();
@@ -39,7 +38,7 @@ export function ModbusPane({ driver }: { driver: ModbusDriver }) {
     if (!editing || !open) return;
     const { message, status } = await submitDevice(editing.unit, editing.form);
     if (status === 'success') setOpen(false);
-    toast.show(message, { status });
+    showToast(message, { status });
   };
   const remove = (unit: ModbusDevice) => {
     removeDevice(unit, deleteAtGateway).catch((error: unknown) => logger.warn('removing a unit failed:', error instanceof Error ? error.message : String(error)));

@@ -1,6 +1,4 @@
 // The root view as the page boots it, with handles that let a test open dialogs and show toasts.
-import { useToastController } from '@tamagui/toast';
-import { useEffect } from 'react';
 import { AppRegistry } from 'react-native-web';
 import { closeDialog, openDialog } from '../../../runtime/navigation';
 import { createRootTable } from '../../../runtime/hosted/rootTable';
@@ -8,6 +6,7 @@ import { ComponentNode, storeDevice } from '../../../runtime/nodes';
 import { BackgroundServices, RootLayers } from '../../../runtime/root/RootView';
 import { ScaledView } from '../../../runtime/root/ScaledView';
 import { StoreRoot } from '../../../runtime/root/StoreRoot';
+import { hideToast, showToast } from '../../../runtime/root/toastState';
 import { store } from '../../../runtime/store';
 
 /** The gateway's request for adoption, loaded as the page loads the gateway link. */
@@ -22,21 +21,12 @@ export interface Harness {
   closeDialog: typeof closeDialog;
   store: typeof store;
   askForAdoption: typeof askForAdoption;
-  showToast?: ReturnType<typeof useToastController>['show'];
-  hideToast?: ReturnType<typeof useToastController>['hide'];
+  showToast: typeof showToast;
+  hideToast: typeof hideToast;
 }
 
-const harness: Harness = { openDialog, closeDialog, store, askForAdoption };
+const harness: Harness = { openDialog, closeDialog, store, askForAdoption, showToast, hideToast };
 Object.assign(window, { harness });
-
-function ToastHandle() {
-  const { show, hide } = useToastController();
-  useEffect(() => {
-    harness.showToast = show;
-    harness.hideToast = hide;
-  }, [show, hide]);
-  return null;
-}
 
 function HarnessRoot() {
   return (
@@ -45,7 +35,6 @@ function HarnessRoot() {
       <BackgroundServices />
       <ScaledView>
         <RootLayers />
-        <ToastHandle />
       </ScaledView>
     </>
   );
