@@ -129,7 +129,7 @@ describe('drawn', () => {
   });
 
   /** The ids of the buttons drawn with the selected looks. */
-  const withSelectedLooks = (markup: string) => [...markup.matchAll(/border-[a-z-]*color:red[^>]*>(?:<[^>]*>)*([abc])</g)].map(([, id]) => id);
+  const withSelectedLooks = (markup: string) => [...markup.matchAll(/border-[a-z-]*color:rgba\(255,0,0,1.00\)[^>]*>(?:<[^>]*>)*([abc])</g)].map(([, id]) => id);
 
   it.each([
     ['no button without `selected`', undefined, []],

@@ -6,4 +6,5 @@ export { Fieldset, Input, Switch, TextArea, type SwitchProps } from './fields';
 export { ListItem } from './ListItem';
 export { LoadingOverlay, type LoadingOverlayProps } from './LoadingOverlay';
 export { Badge, Heading, Label, SizedText, Text } from './text';
+export { KitScope } from './KitScope';
 export { toastLook, type ToastLook } from './toastLook';

@@ -1,8 +1,9 @@
-import { StyleSheet, View } from 'react-native-web';
+import { StyleSheet } from 'react-native-web';
+import { NodeBox } from '../../runtime/nodes/NodeBox';
 
 /** A plain block whose look is all in its "default" style; it draws no children. */
 export default function Box() {
-  return <View style={StyleSheet.absoluteFill} />;
+  return <NodeBox style={StyleSheet.absoluteFillObject} />;
 }
 
 Box.title = '区块';

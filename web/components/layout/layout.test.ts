@@ -18,8 +18,7 @@ vi.mock('../registry', async () => {
   return { classLoader: (className: string) => classes[className] && (async () => classes[className]) };
 });
 
-// The icons' SVG views need React Native's module resolution, which these tests do not set up.
-vi.mock('@tamagui/lucide-icons', async () => {
+vi.mock('lucide-react', async () => {
   const { createElement } = await import('react');
   const icon = (name: string) => () => createElement('svg', { 'data-icon': name });
   return { ChevronLeft: icon('ChevronLeft'), RefreshCw: icon('RefreshCw'), Settings2: icon('Settings2') };
@@ -122,7 +121,7 @@ describe('AppBar', () => {
   });
 
   it('shows the time without a leading zero', async () => {
-    expect(await drawScreen(bar)).toContain('>9:05</span>');
+    expect(await drawScreen(bar)).toContain('>9:05</div>');
   });
 
   it('offers no way back on the bottom screen', async () => {
@@ -136,7 +135,7 @@ describe('AppBar', () => {
     const above = new ScreenNode('@layout:root/other', bar);
     navigationStack.push(new ScreenNode('@layout:root/home', bar));
     navigationStack.push(above);
-    expect(await drawLoaded(above)).toMatch(/data-icon="ChevronLeft".*>返回<\/span>/);
+    expect(await drawLoaded(above)).toMatch(/data-icon="ChevronLeft".*>返回<\/div>/);
   });
 
   it.each([
@@ -144,6 +143,6 @@ describe('AppBar', () => {
     ['its own title without content', { title: 'screen', children: [bar] }, 'screen'],
     ['the app\'s title when it has neither', { children: [bar] }, '新容器'],
   ])('titles the screen with %s', async (_case, data, title) => {
-    expect(await drawScreen({ className: '@internal:Flex', ...data })).toMatch(new RegExp(`<span[^>]*>${title}</span>.*>9:05<`));
+    expect(await drawScreen({ className: '@internal:Flex', ...data })).toMatch(new RegExp(`>${title}</div>.*>9:05<`));
   });
 });

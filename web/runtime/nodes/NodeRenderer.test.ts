@@ -61,7 +61,7 @@ describe('node renderer', () => {
   });
 
   it.each([
-    ['its "default" group', { backgroundColor: 'red' }, /background-color:red/],
+    ['its "default" group', { backgroundColor: 'red' }, /background-color:rgba\(255,0,0,1.00\)/],
     ['a background picture from its app\'s assets', { backgroundImage: 'bg.png' }, /background-image:url\(assets-of-root\/bg\.png\);background-repeat:no-repeat/],
     ['a tiled background picture', { backgroundImage: 'bg.png', backgroundRepeat: 'repeat' }, /style="background-image:url\(assets-of-root\/bg\.png\)"/],
   ])('styles the node\'s wrapper by %s', async (_case, style, expected) => {

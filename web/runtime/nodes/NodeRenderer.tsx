@@ -1,6 +1,5 @@
 import { isEqual } from 'lodash-es';
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
-import { View } from 'react-native-web';
 import { useObserved } from '../store/hooks';
 import { getLogger } from '../store/logger';
 import { isRecord } from '../store/paths';
@@ -10,6 +9,7 @@ import { ClassView } from './ClassView';
 import type { ComponentNode } from './ComponentNode';
 import { gradientBackground, type GradientSettings } from './gradient';
 import { NodeProvider, useNode, useNodeStyles } from './hooks';
+import { NodeBox } from './NodeBox';
 import { ViewBoundary } from './ViewBoundary';
 
 const logger = getLogger('node');
@@ -101,5 +101,5 @@ function wrapperStyle(node: ComponentNode, background: JsonRecord, style: JsonRe
 function NodeWrapper({ node, background, style, children }: WrapperProps) {
   const wrapper = wrapperStyle(node, background, style);
   if (!wrapper) return <>{children}</>;
-  return <View style={wrapper as never}>{children}</View>;
+  return <NodeBox style={wrapper}>{children}</NodeBox>;
 }

@@ -1,6 +1,6 @@
 import { Toast, ToastProvider, ToastViewport } from '@tamagui/toast';
 import { useCallback, useEffect, useState } from 'react';
-import { toastLook } from '../../components/kit';
+import { KitScope, toastLook } from '../../components/kit';
 import type { ShownToast } from './toastState';
 
 const DEFAULT_DURATION_MS = 1000;
@@ -57,15 +57,17 @@ function TimedToast({ toast }: { toast: ShownToast }) {
 
 /**
  * The toast area, and once it is there the toast shown now (`showToast`), replacing the one before;
- * in a toolkit toast provider of their own, which the page's other views do not reach.
+ * in a kit scope and toast provider of their own, which the page's other views do not reach.
  */
 export default function Toasts({ toast }: { toast: ShownToast | null }) {
   const [areaDrawn, setAreaDrawn] = useState(false);
   useEffect(() => setAreaDrawn(true), []);
   return (
-    <ToastProvider>
-      <ToastArea />
-      {areaDrawn && toast ? <TimedToast key={toast.id} toast={toast} /> : null}
-    </ToastProvider>
+    <KitScope>
+      <ToastProvider>
+        <ToastArea />
+        {areaDrawn && toast ? <TimedToast key={toast.id} toast={toast} /> : null}
+      </ToastProvider>
+    </KitScope>
   );
 }
