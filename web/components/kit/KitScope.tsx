@@ -3,6 +3,10 @@ import { TamaguiProvider, Theme } from 'tamagui';
 import { kitStyleSheetInPage, tamaguiConfig } from '../../tamagui.config';
 import type { BuiltinClass, ClassProps } from '../registry';
 
+// The kit's root theme, on the page's root element as the kit's provider would put it; each scope
+// leaves it there, where the provider would take it away when it goes.
+document.documentElement.classList.add('t_dark');
+
 /**
  * The kit's dark blue theme around views drawn with the kit. Each such view has its own scope, so
  * that the kit's code loads only with the first of them, after the home screen has been drawn.

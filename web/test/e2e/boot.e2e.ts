@@ -30,7 +30,7 @@ function innerView(page: Page) {
 describe('the page in a browser', () => {
   it('starts with no stored documents at the home screen in the default frame: app bar with title and clock, gradient', async () => {
     const { page, errors, close } = await startPage(1280, 800);
-    const frame = page.locator('[data-testid="page:@layout:root/home"] [class*="backgroundImage-linear"]');
+    const frame = page.locator('[data-testid="page:@layout:root/home"] [style*="linear-gradient"]');
     // The home screen slides in first.
     await expect.poll(() => frame.boundingBox()).toEqual({ x: 0, y: 0, width: 1280, height: 800 });
     const background = await frame.evaluate((element) => getComputedStyle(element).backgroundImage);
@@ -63,7 +63,7 @@ describe('the page in a browser', () => {
       children: [{ instanceId: 'g', styles: { default: { backgroundGradient: { colors: ['red', 'blue'] } } } }],
     };
     const { page, errors, close } = await startPage(1280, 800, { [LAYOUTS_KEY]: JSON.stringify({ home: grid }) });
-    const gradient = page.locator('[data-testid="page:@layout:root/home"] [class*="backgroundImage-linear"]');
+    const gradient = page.locator('[data-testid="page:@layout:root/home"] [style*="linear-gradient"]');
     // The grid's area is inset 8 at the top and left; the cell, half of its width, keeps 8 on its right and bottom.
     await expect.poll(() => gradient.boundingBox()).toEqual({ x: 8, y: 8, width: (1280 - 8) / 2 - 8, height: 800 - 8 - 8 });
     expect(errors).toEqual([]);

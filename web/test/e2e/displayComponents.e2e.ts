@@ -79,8 +79,16 @@ async function startPage() {
 const screens = (page: Page) =>
   page.locator('[data-testid^="page:"]').evaluateAll((layers) => layers.map((layer) => layer.getAttribute('data-testid')!.slice(5)));
 
+/** The background of the view around the button with the label: the label's second ancestor that makes a box. */
 const background = (page: Page, text: string) =>
-  page.getByText(text, { exact: true }).evaluate((label) => getComputedStyle(label.parentElement!.parentElement!).backgroundColor);
+  page.getByText(text, { exact: true }).evaluate((label) => {
+    const boxParent = (element: Element) => {
+      let parent = element.parentElement!;
+      while (getComputedStyle(parent).display === 'contents') parent = parent.parentElement!;
+      return parent;
+    };
+    return getComputedStyle(boxParent(boxParent(label))).backgroundColor;
+  });
 
 describe('the display components in a layout', () => {
   it('draw the text in its style and fit each picture by its "objectFit"', async () => {

@@ -1,6 +1,7 @@
 // The hardware panel alone, with a "gpio" service that records every call in `window.gpioCalls`.
 import { AppRegistry } from 'react-native-web';
 import { HardwarePanel } from '../../../components/display/HardwarePanel';
+import { KitScope } from '../../../components/kit';
 import { PeripheralService, registerPeripheral } from '../../../runtime/hosted/peripherals';
 import { ScaledView } from '../../../runtime/root/ScaledView';
 
@@ -15,7 +16,9 @@ registerPeripheral(
 
 AppRegistry.registerComponent('panel', () => () => (
   <ScaledView>
-    <HardwarePanel />
+    <KitScope>
+      <HardwarePanel />
+    </KitScope>
   </ScaledView>
 ));
 AppRegistry.runApplication('panel', { rootTag: document.getElementById('root') });
