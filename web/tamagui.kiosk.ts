@@ -22,3 +22,26 @@ export function kioskConfig<Config extends CreateTamaguiProps>(config: Config): 
     settings: { ...config.settings, shouldAddPrefersColorThemes: false },
   };
 }
+
+// What the views drawn without the kit read from its style sheet: the tokens, the kiosk's theme and
+// its body font. Rules naming no theme or font are the kit's own small helpers.
+const firstScreenSelectors = new Set([':root', ':root.t_dark', ':root.t_dark .t_blue', ':root .font_body']);
+
+function forFirstScreen(selectors: string[]): boolean {
+  return selectors.some((selector) => firstScreenSelectors.has(selector)) || selectors.every((selector) => !/\b(t|font)_/.test(selector));
+}
+
+/**
+ * The kit's style sheet in two: the rules the first screen needs, for the page's head, and the rest,
+ * for when the kit loads. The kit writes flat rules; anything else stops the build.
+ */
+export function splitKitStyleSheet(css: string): { firstScreen: string; rest: string } {
+  const rules = (css.match(/[^{}]+\{[^{}]*\}/g) ?? []).map((rule) => rule.trim());
+  const unspaced = (text: string) => text.replace(/\s/g, '');
+  if (unspaced(rules.join('')) !== unspaced(css)) throw new Error("the kit's style sheet is not a list of flat rules");
+  const inHead = (rule: string) => forFirstScreen(rule.slice(0, rule.indexOf('{')).split(',').map((selector) => selector.trim()));
+  return {
+    firstScreen: rules.filter(inHead).join('\n'),
+    rest: rules.filter((rule) => !inHead(rule)).join('\n'),
+  };
+}

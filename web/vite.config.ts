@@ -1,9 +1,11 @@
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
-import { kioskConfig, kioskThemes } from './tamagui.kiosk.ts';
+import { kioskConfig, kioskThemes, splitKitStyleSheet } from './tamagui.kiosk.ts';
 
 const kitThemesModule = '@tamagui/themes/v3-themes';
 const kitThemesAtBuild = '\0kit-themes';
+const kitStyleSheetModule = 'virtual:kit-style-sheet';
+const kitStyleSheetId = '\0kit-style-sheet';
 
 async function importKit() {
   process.env.TAMAGUI_TARGET = 'web';
@@ -39,26 +41,40 @@ function kitThemesSource(tokens: Record<string, Record<string, { val: unknown }>
   ].join('\n');
 }
 
+/** The kit's style sheet, in the first screen's part and the rest; made once per build. */
+let kitStyleSheet: Promise<{ firstScreen: string; rest: string }> | undefined;
+
+function kitStyleSheetParts() {
+  kitStyleSheet ??= importKit().then(({ config, createTamagui }) => splitKitStyleSheet(createTamagui(kioskConfig(config)).getCSS({ separator: '' })));
+  return kitStyleSheet;
+}
+
 /**
  * The kit's themes made once at build time rather than at every start: its token table and the
  * kiosk's themes as data, in place of the module that builds all 900 themes when it loads, and the
- * design system (tokens, fonts, themes) as CSS in the page's head, which the kit would otherwise make
- * and insert at its first render.
+ * design system (tokens, fonts, themes) as CSS, which the kit would otherwise make and insert at its
+ * first render: what the first screen draws with in the page's head, the rest in the module
+ * "virtual:kit-style-sheet" for the kit's code to insert when it loads. Outside a production build
+ * that module is empty and the kit inserts its style sheet itself.
  */
-function kitAtBuildTime(): Plugin {
+function kitAtBuildTime(production: boolean): Plugin {
   return {
     name: 'zel-kit-at-build-time',
     enforce: 'pre',
-    resolveId: (source) => (source === kitThemesModule ? kitThemesAtBuild : undefined),
+    resolveId(source) {
+      if (source === kitStyleSheetModule) return kitStyleSheetId;
+      return production && source === kitThemesModule ? kitThemesAtBuild : undefined;
+    },
     async load(id) {
+      if (id === kitStyleSheetId) return `export default ${JSON.stringify(production ? (await kitStyleSheetParts()).rest : '')};`;
       if (id !== kitThemesAtBuild) return undefined;
       const { tokens, themes } = await importKit();
       return kitThemesSource(tokens, themes);
     },
     async transformIndexHtml() {
-      const { config, createTamagui } = await importKit();
-      const css = createTamagui(kioskConfig(config)).getCSS({ separator: '' });
-      return [{ tag: 'style', attrs: { nonce: 'zel-container' }, children: css, injectTo: 'head' }];
+      if (!production) return [];
+      const { firstScreen } = await kitStyleSheetParts();
+      return [{ tag: 'style', attrs: { nonce: 'zel-container' }, children: firstScreen, injectTo: 'head' }];
     },
   };
 }
@@ -74,7 +90,7 @@ export default defineConfig(({ mode }) => {
       // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
       extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
     },
-    plugins: kitAtBuild ? [kitAtBuildTime()] : [],
+    plugins: [kitAtBuildTime(kitAtBuild)],
     define: {
       'process.env.TAMAGUI_TARGET': JSON.stringify('web'),
       'process.env.ZEL_KIT_CSS_IN_PAGE': JSON.stringify(String(kitAtBuild)),

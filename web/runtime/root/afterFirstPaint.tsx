@@ -33,15 +33,16 @@ function firstScreenDrawn(): boolean {
 
 /**
  * Called when the first configuration load has ended, its home screen pushed or the load failed:
- * once an animation frame finds that screen drawn, classes and all, the task after that frame comes
- * after its paint. Counting from the push alone started the background work while the screen was
- * still being drawn.
+ * once an animation frame finds that screen drawn, classes and all, that frame paints it, and the
+ * next frame comes once it is on the screen. Counting from the push alone started the background
+ * work while the screen was still being drawn; starting it in the task after the drawn frame held
+ * back the frame after it, while the engine was still putting the screen on the display.
  */
 export function firstScreenPushed(): void {
   const whenDrawn = () =>
     requestAnimationFrame(() => {
       if (painted) return;
-      if (firstScreenDrawn()) setTimeout(markPainted);
+      if (firstScreenDrawn()) requestAnimationFrame(() => setTimeout(markPainted));
       else whenDrawn();
     });
   whenDrawn();
