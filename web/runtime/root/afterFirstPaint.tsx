@@ -31,18 +31,22 @@ function firstScreenDrawn(): boolean {
   return (screensDrawn > 0 || navigationStack.items.length === 0) && everyClassDrawn();
 }
 
+/** Runs `then` once the frame being drawn now is on the screen: in the task after the second frame from now. */
+function whenOnScreen(then: () => void): void {
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(then)));
+}
+
 /**
  * Called when the first configuration load has ended, its home screen pushed or the load failed:
- * once an animation frame finds that screen drawn, classes and all, that frame paints it, and the
- * next frame comes once it is on the screen. Counting from the push alone started the background
- * work while the screen was still being drawn; starting it in the task after the drawn frame held
- * back the frame after it, while the engine was still putting the screen on the display.
+ * once an animation frame finds that screen drawn, classes and all, and that frame is on the screen.
+ * Counting from the push alone started the background work while the screen was still being drawn;
+ * starting it right after the drawn frame held back the frames that put the screen on the display.
  */
 export function firstScreenPushed(): void {
   const whenDrawn = () =>
     requestAnimationFrame(() => {
       if (painted) return;
-      if (firstScreenDrawn()) requestAnimationFrame(() => setTimeout(markPainted));
+      if (firstScreenDrawn()) whenOnScreen(markPainted);
       else whenDrawn();
     });
   whenDrawn();
