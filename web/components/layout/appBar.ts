@@ -1,5 +1,3 @@
-import dayjs from 'dayjs';
-
 /** Whether a screen's bar offers to go back: not alone in the stack, and not at its bottom. */
 export function showsBackButton(stack: readonly unknown[], screen: unknown): boolean {
   return stack.length > 1 && stack[0] !== screen;
@@ -7,5 +5,5 @@ export function showsBackButton(stack: readonly unknown[], screen: unknown): boo
 
 /** Local time as hours without a leading zero and two-digit minutes. */
 export function clockText(time: Date): string {
-  return dayjs(time).format('H:mm');
+  return `${time.getHours()}:${String(time.getMinutes()).padStart(2, '0')}`;
 }
