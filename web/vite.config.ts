@@ -55,7 +55,7 @@ function kitStyleSheetParts() {
  * design system (tokens, fonts, themes) as CSS, which the kit would otherwise make and insert at its
  * first render: what the first screen draws with in the page's head, the rest in the module
  * "virtual:kit-style-sheet" for the kit's code to insert when it loads. Outside a production build
- * that module is empty and the kit inserts its style sheet itself.
+ * that module is empty and the kit's code makes the whole style sheet itself.
  */
 function kitAtBuildTime(production: boolean): Plugin {
   return {
@@ -72,7 +72,6 @@ function kitAtBuildTime(production: boolean): Plugin {
       return kitThemesSource(tokens, themes);
     },
     async transformIndexHtml() {
-      if (!production) return [];
       const { firstScreen } = await kitStyleSheetParts();
       return [{ tag: 'style', attrs: { nonce: 'zel-container' }, children: firstScreen, injectTo: 'head' }];
     },
@@ -84,8 +83,8 @@ export default defineConfig(({ mode }) => {
   return {
     base: './',
     resolve: {
-      // The kit's web build of the SVG elements: plain DOM elements, in place of react-native-svg's
-      // renderer, which the icons on the home screen would otherwise pull into the main script.
+      // The kit's web build of the SVG elements for its icons: plain DOM elements, in place of
+      // react-native-svg's renderer (73 KB).
       alias: { 'react-native': 'react-native-web', 'react-native-svg': '@tamagui/react-native-svg' },
       // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
       extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
@@ -93,7 +92,6 @@ export default defineConfig(({ mode }) => {
     plugins: [kitAtBuildTime(kitAtBuild)],
     define: {
       'process.env.TAMAGUI_TARGET': JSON.stringify('web'),
-      'process.env.ZEL_KIT_CSS_IN_PAGE': JSON.stringify(String(kitAtBuild)),
       __DEV__: JSON.stringify(mode !== 'production'),
     },
     build: {

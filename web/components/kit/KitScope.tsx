@@ -1,22 +1,23 @@
 import { useLayoutEffect, type ReactNode } from 'react';
 import { TamaguiProvider, Theme } from 'tamagui';
 import kitStyleSheet from 'virtual:kit-style-sheet';
-import { kitStyleSheetInPage, tamaguiConfig } from '../../tamagui.config';
+import { tamaguiConfig } from '../../tamagui.config';
 import type { BuiltinClass, ClassProps } from '../registry';
 
 let styleSheetInserted = false;
 
 /**
- * Readies the page for the kit before the first scope is painted: the rules of its style sheet that
- * the page's head leaves out, and its root theme on the page's root element as the kit's provider
- * would put it. Each scope leaves the theme there, where the provider would take it away when it goes.
+ * Readies the page for the kit before the first scope is painted: its root theme on the page's root
+ * element as the kit's provider would put it, and its style sheet once. Each scope leaves the theme
+ * there, where the provider would take it away when it goes. A production build made the rules that
+ * the page's head leaves out; elsewhere the kit makes them all.
  */
 function readyPage(): void {
   document.documentElement.classList.add('t_dark');
-  if (styleSheetInserted || !kitStyleSheet) return;
+  if (styleSheetInserted) return;
   styleSheetInserted = true;
   const style = document.createElement('style');
-  style.textContent = kitStyleSheet;
+  style.textContent = kitStyleSheet || tamaguiConfig.getCSS();
   document.head.append(style);
 }
 
@@ -27,7 +28,7 @@ function readyPage(): void {
 export function KitScope({ children }: { children: ReactNode }) {
   useLayoutEffect(readyPage, []);
   return (
-    <TamaguiProvider config={tamaguiConfig} defaultTheme="dark" disableInjectCSS={kitStyleSheetInPage} disableRootThemeClass>
+    <TamaguiProvider config={tamaguiConfig} defaultTheme="dark" disableInjectCSS disableRootThemeClass>
       <Theme name="blue">{children}</Theme>
     </TamaguiProvider>
   );
