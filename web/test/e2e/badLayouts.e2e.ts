@@ -28,6 +28,10 @@ const cases: Array<[string, Record<string, unknown>]> = [
   ['a null child', homeWith({ className: '@internal:Flex', children: [null] })],
   ['placeholder params that are null', homeWith({ className: '@placeholder', params: null })],
   ['a gradient whose colours are a text', homeWith({ styles: { default: { backgroundGradient: { colors: 'red' } } } })],
+  ['style values that are records, lists and null', homeWith({ styles: { default: { width: { px: 4 }, margin: [1, 2], flex: null, transform: 'x' } } })],
+  ['a style value of a megabyte', homeWith({ styles: { default: { backgroundColor: 'r'.repeat(1 << 20) } } })],
+  ['a background picture that is a number', homeWith({ styles: { default: { backgroundImage: 7, backgroundRepeat: {} } } })],
+  ['a radial gradient whose stops and centre are texts', homeWith({ styles: { default: { backgroundGradient: { type: 'radial', colors: ['red'], stops: 'x', center: 'y' } } } })],
   [
     'a null child in the template',
     {
