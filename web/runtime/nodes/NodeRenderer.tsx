@@ -1,5 +1,6 @@
 import { isEqual } from 'lodash-es';
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { StyleSheet } from 'react-native-web';
 import { useObserved } from '../store/hooks';
 import { getLogger } from '../store/logger';
 import { isRecord } from '../store/paths';
@@ -19,8 +20,6 @@ const childOverlays: Record<string, JsonRecord> = {
   '@internal:Columns': { default: { margin: 0, height: '100%' } },
   '@internal:Clipboard': { default: { position: 'absolute' } },
 };
-
-const absoluteFill = { position: 'absolute', left: 0, top: 0, right: 0, bottom: 0 };
 
 /** Draws the node: its class around its children, inside a view styled by its "default" group. */
 export function NodeRenderer() {
@@ -93,7 +92,7 @@ function wrapperStyle(node: ComponentNode, background: JsonRecord, style: JsonRe
   }
   if (isRecord(backgroundGradient)) {
     const image = gradientBackground(backgroundGradient as GradientSettings);
-    return image === undefined ? undefined : { ...absoluteFill, ...style, backgroundImage: image };
+    return image === undefined ? undefined : { ...StyleSheet.absoluteFillObject, ...style, backgroundImage: image };
   }
   return style;
 }

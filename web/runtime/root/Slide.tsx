@@ -1,9 +1,7 @@
 import { useLayoutEffect, useRef, type ReactNode } from 'react';
-import { View } from 'react-native-web';
+import { StyleSheet, View } from 'react-native-web';
 
 const SLIDE_MS = 100;
-
-const fill = { position: 'absolute', left: 0, top: 0, right: 0, bottom: 0 };
 
 /** Where the element stands now: mid-slide, where its running slide has taken it. */
 function currentOffset(element: HTMLElement, unmoved: number): number {
@@ -31,7 +29,7 @@ export function Slide({ offset, shown, children }: { offset: number; shown: bool
     });
   }, [target, offset]);
   return (
-    <View ref={ref} style={fill}>
+    <View ref={ref} style={StyleSheet.absoluteFill}>
       {children}
     </View>
   );
