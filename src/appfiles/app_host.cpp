@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/utf8.hpp"
+
 namespace zel::appfiles {
 namespace {
 
@@ -18,12 +20,11 @@ bool is_plain_label(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return is_lower_alphanumeric(c) || c == '-'; });
 }
 
-// The characters of app ids; "." and ".." name no app folder.
+// An app id names one entry of the apps folder: UTF-8 text, not "." or "..", without separators or NUL.
+// The page builds a host for exactly these ids.
 bool is_app_id(std::string_view text) {
-  const auto allowed = [](char c) {
-    return is_lower_alphanumeric(c) || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.';
-  };
-  return !text.empty() && text != "." && text != ".." && std::ranges::all_of(text, allowed);
+  return !text.empty() && text != "." && text != ".." &&
+         text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos && is_valid_utf8(text);
 }
 
 // Only the canonical spelling: unused low bits zero and no dangling character.

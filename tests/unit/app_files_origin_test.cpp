@@ -20,7 +20,8 @@ const std::string png_head = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
 class AppFilesOrigin : public ::testing::Test {
  protected:
   AppFilesOrigin() {
-    for (const char* folder : {"apps/weather/assets", "apps/other", "apps/Big.App", "components/clock", "services/sync"}) {
+    for (const char* folder : {"apps/weather/assets", "apps/other", "apps/Big.App", "apps/中文 a+b", "components/clock",
+                               "services/sync"}) {
       fs::create_directories(config_ / folder);
     }
     write_file(config_ / "options.json", R"({"deviceSecret":"s3cret"})");
@@ -29,6 +30,7 @@ class AppFilesOrigin : public ::testing::Test {
     write_file(config_ / "apps/weather/notes.txt", "0123456789");
     write_file(config_ / "apps/other/secret.txt", "other's");
     write_file(config_ / "apps/Big.App/index.html", "<p>big</p>");
+    write_file(config_ / "apps/中文 a+b/index.html", "<p>中文</p>");
     write_file(config_ / "components/clock/index.html", "<p>clock</p>");
     write_file(config_ / "services/sync/index.html", "<p>sync</p>");
     fs::create_symlink("../other/secret.txt", config_ / "apps/weather/to-other.txt");
@@ -59,6 +61,7 @@ TEST_F(AppFilesOrigin, ServesEachAppItsOwnFolderOnly) {
       {"zel-app://weather/./notes.txt", "0123456789"},
       {"zel-app://weather/alias.txt", "0123456789"},
       {"zel-app://id--ijuwolsbobya/index.html", "<p>big</p>"},
+      {"zel-app://id--4s4k3zuwq4qgck3c/index.html", "<p>中文</p>"},
       {"zel-app://base--system/components/clock/index.html", "<p>clock</p>"},
       {"zel-app://base--system/services/sync/", "<p>sync</p>"},
   };

@@ -1,22 +1,21 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { appHost } from './appHost';
 
+// The shell's decoder is tested against the same table.
+const table: { hosts: [string, string][]; noFolder: [string, string][] } = JSON.parse(
+  readFileSync(new URL('../../tests/unit/app_hosts.json', import.meta.url), 'utf8'),
+);
+
 describe('appHost', () => {
-  // The shell's decoder is tested with the same pairs.
-  it.each([
-    ['weather', 'weather'],
-    ['my-app2', 'my-app2'],
-    ['a', 'a'],
-    ['root', 'root'],
-    ['Weather', 'id--k5swc5dimvza'],
-    ['my-app.v2', 'id--nv4s2ylqoaxhmmq'],
-    ['a_b', 'id--mfpwe'],
-    ['a--b', 'id--mews2yq'],
-    ['-a', 'id--fvqq'],
-    ['base--system', 'id--mjqxgzjnfvzxs43umvwq'],
-    ['a'.repeat(63), 'a'.repeat(63)],
-    ['a'.repeat(64), `id--${'mfqwcylb'.repeat(12)}mfqwcyi`],
-  ])('names the app %s by the host %s', (appId, host) => {
+  it.each(table.hosts)('names the app %j by the host %s', (appId, host) => {
     expect(appHost(appId)).toBe(host);
   });
+
+  it.each([...table.noFolder.map(([appId]) => appId), 'a\uD800b', '\uDC00'])(
+    'builds no host for %j, which names no app folder',
+    (appId) => {
+      expect(appHost(appId)).toBeUndefined();
+    },
+  );
 });

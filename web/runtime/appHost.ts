@@ -4,6 +4,7 @@
  * its own host; any other id is "id--" and the lower-case, unpadded base32 of its UTF-8 bytes, so each
  * id has exactly one host and the shell reads the id back from it.
  */
+import { isFolderName } from './appIds';
 
 /** The host of the base system's own hosted pages (the config folder's components and services). */
 export const BASE_SYSTEM_HOST = 'base--system';
@@ -28,7 +29,9 @@ function base32(bytes: Uint8Array): string {
   return bits > 0 ? text + BASE32[(buffer << (5 - bits)) & 31] : text;
 }
 
-export function appHost(appId: string): string {
+/** The host of the app's origin; none for an id that names no app folder, which the shell would not serve. */
+export function appHost(appId: string): string | undefined {
+  if (!isFolderName(appId)) return undefined;
   if (appId.length <= LONGEST_LABEL && PLAIN_LABEL.test(appId)) return appId;
   return ENCODED_PREFIX + base32(new TextEncoder().encode(appId));
 }

@@ -217,6 +217,8 @@ describe('hosted page URLs', () => {
       ['component', 'root/clock', 'zel-app://base--system/components/clock/index.html'],
       ['service', 'Weather/sync', 'zel-app://id--k5swc5dimvza/services/sync/index.html'],
       ['service', 'root/sync', 'zel-app://base--system/services/sync/index.html'],
+      ['component', '中文应用/radar', 'zel-app://id--4s4k3zuwq7s3vfhhssua/components/radar/index.html'],
+      ['app', 'my app', 'zel-app://id--nv4saylqoa/index.html'],
     ] as const)('serve the %s %s from its app\'s own origin, never the data origin', (kind, rest, page) => {
       const build = { app: uri.appPageUrl, component: uri.componentPageUrl, service: uri.servicePageUrl }[kind];
       const [found, library] = pageAndLibrary(build(rest));
@@ -226,10 +228,19 @@ describe('hosted page URLs', () => {
     });
 
     it.each([
+      ['the app page', () => uri.appPageUrl('../main')],
+      ['a component page', () => uri.componentPageUrl('/radar')],
+      ['an asset', () => uri.resolveAsset('@asset:../bg.png', 'weather').uri],
+    ])('point %s of an app id that names no app folder at nothing', (_, build) => {
+      expect(build()).toMatch(/^about:blank(\?|$)/);
+    });
+
+    it.each([
       ['@asset:./bg.png', 'weather', 'zel-app://weather/assets/bg.png'],
       ['@asset:my-app.v2/img/a.png', undefined, 'zel-app://id--nv4s2ylqoaxhmmq/assets/img/a.png'],
       ['@asset:root/icons/a.png', 'weather', 'zel://localhost/assets/icons/a.png'],
       ['@asset:news/logo.svg', undefined, `${NEWS}/assets/logo.svg`],
+      ['@asset:./bg.png', '中文应用', 'zel-app://id--4s4k3zuwq7s3vfhhssua/assets/bg.png'],
     ])('resolve the asset %s of %s to its app\'s own origin', (text, appId, expected) => {
       expect(uri.resolveAsset(text, appId)).toStrictEqual({ uri: expected });
     });

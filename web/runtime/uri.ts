@@ -1,5 +1,6 @@
 import { nanoid } from 'nanoid/non-secure';
 import { appHost, BASE_SYSTEM_HOST } from './appHost';
+import { ROOT_APP_ID } from './appIds';
 import { configFolderUrl, pageAssetUrl } from './files';
 import * as shell from './shell';
 import { isRecord, store } from './store';
@@ -10,7 +11,6 @@ const URI_PATTERN = /^@(\w+):(?:([\w.-]+)\/(.+)|(.+))$/;
 
 /** The app id that stands for the app of the calling node. */
 const CALLER_APP = '.';
-const ROOT_APP = 'root';
 
 /** Either `appId` and `path` (the form with "/"), or `name` (the bare form). */
 export interface ParsedUri {
@@ -94,13 +94,17 @@ function withPageLibrary(url: string): string {
   return `${url}${url.includes('?') ? '&' : '?'}plim=${library}`;
 }
 
+// What an id that names no app folder points at: it has no origin, so its pages show nothing.
+const NO_APP_PAGE = 'about:blank';
+
 /**
  * A file of a local app's folder. In the shell each app has an origin of its own that reaches its
  * folder only, so no hosted page reads the options or another app's files.
  */
 function localAppFileUrl(appId: string, relative: string): string {
-  if (shell.inShell()) return shell.appFileUrl(appHost(appId), relative);
-  return configFolderUrl(`apps/${appId}/${relative}`);
+  if (!shell.inShell()) return configFolderUrl(`apps/${appId}/${relative}`);
+  const host = appHost(appId);
+  return host === undefined ? NO_APP_PAGE : shell.appFileUrl(host, relative);
 }
 
 /** A file of the base system's hosted pages in the config folder: "components/…" or "services/…". */
@@ -120,7 +124,7 @@ function hostedPageUrl(folder: 'components' | 'services', rest: string): string 
   const base = remoteAppBase(appId);
   if (base !== undefined) return withPageLibrary(`${base}/${folder}/${name}/`);
   const relative = `${folder}/${name}/index.html`;
-  return withPageLibrary(appId === ROOT_APP ? baseSystemFileUrl(relative) : localAppFileUrl(appId, relative));
+  return withPageLibrary(appId === ROOT_APP_ID ? baseSystemFileUrl(relative) : localAppFileUrl(appId, relative));
 }
 
 /** The text after "@component:": app id "/" component name. */
@@ -135,7 +139,7 @@ export function servicePageUrl(rest: string): string {
 
 // The base system's assets are the page's own, so its asset URIs name files of the page's asset folder.
 function assetUrl(appId: string, relative: string): string {
-  if (appId === ROOT_APP) return pageAssetUrl(relative);
+  if (appId === ROOT_APP_ID) return pageAssetUrl(relative);
   const base = remoteAppBase(appId);
   return base === undefined ? localAppFileUrl(appId, `assets/${relative}`) : `${base}/assets/${relative}`;
 }
@@ -144,7 +148,7 @@ function assetUrl(appId: string, relative: string): string {
  * An asset URI names a file below its app's "assets" (the app `appId` when its app id is "."); any
  * other text is a path in the page's asset folder.
  */
-export function resolveAsset(text: string, appId = ROOT_APP): { uri: string } {
+export function resolveAsset(text: string, appId = ROOT_APP_ID): { uri: string } {
   const parsed = parseUri(text);
   if (parsed?.kind !== 'asset' || parsed.appId === undefined) return { uri: pageAssetUrl(text) };
   const owner = parsed.appId === CALLER_APP ? appId : parsed.appId;
