@@ -123,9 +123,9 @@ export class TestGateway {
     return this.baseUrl + APPS_PATH;
   }
 
-  /** Serves the archive as "<appsUri>/<appId>/<version>.zip". */
+  /** Serves the archive as "<appsUri>/<appId>/<version>.zip", each of the two one segment of the path. */
   serveApp(appId: string, version: string, archive: Buffer): void {
-    this.archives.set(`${APPS_PATH}/${appId}/${version}.zip`, archive);
+    this.archives.set(`${APPS_PATH}/${encodeURIComponent(appId)}/${encodeURIComponent(version)}.zip`, archive);
   }
 
   get openSockets(): number {

@@ -16,6 +16,8 @@ const releases = {
   "1.0.0": { folder: join(repository, "tests/shell/apps/demo-1.0.0"), colour: "#3D7A4F" },
   "2.0.0": { folder: join(repository, "tests/shell/apps/demo-2.0.0"), colour: "#8E3B8A" },
 };
+// An app whose component page fills its frame with its colour.
+const panel = { folder: join(repository, "tests/shell/apps/panel-1.0.0"), colour: "#C2571A" };
 
 async function startGateway() {
   return TestGateway.start(WebSocketServer, {
@@ -25,15 +27,16 @@ async function startGateway() {
   });
 }
 
-// The shipped program set up for the gateway, its home screen the app's layout; `installed` puts a
-// release of the app in place beforehand.
-async function launch(display, gateway, installed) {
+// The shipped program set up for the gateway, its home screen the app's layout or else the `home`
+// node given; `installed` puts a release of the app in place beforehand.
+async function launch(display, gateway, installed, home) {
   const prepare = async (dataFolder) => {
     const config = join(dataFolder, "config");
     await mkdir(join(config, "apps"), { recursive: true, mode: 0o700 });
     const matrix = { wsAddress: gateway.wsUrl, ...device };
     await writeFile(join(config, "options.json"), JSON.stringify({ root: { matrix } }));
-    await writeFile(join(config, "config.json"), JSON.stringify({ home: "@layout:demo/main" }));
+    if (home) await writeFile(join(config, "layouts.json"), JSON.stringify({ home }));
+    else await writeFile(join(config, "config.json"), JSON.stringify({ home: "@layout:demo/main" }));
     if (installed) await cp(releases[installed].folder, join(config, "apps/demo"), { recursive: true });
   };
   const shell = await launchRelease(display, { prepare });
@@ -83,10 +86,10 @@ describe("apps installed by the gateway", { timeout: 120000 }, () => {
   });
 
   // Each test gets its own gateway and program, ended when it ends.
-  async function setUp(t, installed) {
+  async function setUp(t, installed, home) {
     const gateway = await startGateway();
     t.after(() => gateway.stop());
-    const shell = await launch(display, gateway, installed);
+    const shell = await launch(display, gateway, installed, home);
     t.after(() => shell.stop());
     return { gateway, shell, apps: join(shell.dataFolder, "config/apps") };
   }
@@ -100,9 +103,8 @@ describe("apps installed by the gateway", { timeout: 120000 }, () => {
 
     assert.deepEqual(gateway.archiveRequests, ["/apps/demo/1.0.0.zip"]);
     assert.deepEqual(await filesBelow(join(apps, "demo")), await filesBelow(releases["1.0.0"].folder));
-    // The archive stays beside the app; being a file, it is no app of its own.
-    assert.deepEqual((await readdir(apps)).sort(), ["demo", "demo-1.0.0.zip"]);
-    assert.deepEqual(await readFile(join(apps, "demo-1.0.0.zip")), archive);
+    // The archive goes once the app is in place.
+    assert.deepEqual(await readdir(apps), ["demo"]);
     await waitFor("the app's layout on the home screen", () => showsRelease(shell, "1.0.0"));
   });
 
@@ -114,14 +116,31 @@ describe("apps installed by the gateway", { timeout: 120000 }, () => {
 
     await pushApps(shell, gateway, { demo: "2.0.0" });
 
-    // The hostile archive did reach the program.
+    // The hostile archive did reach the program, and did not stay once it failed to unpack.
     assert.deepEqual(gateway.archiveRequests, ["/apps/demo/2.0.0.zip"]);
-    assert.deepEqual(await readFile(join(apps, "demo-2.0.0.zip")), archive);
     assert.deepEqual(await filesBelow(join(apps, "demo")), await filesBelow(releases["1.0.0"].folder));
-    assert.deepEqual((await readdir(apps)).sort(), ["demo", "demo-2.0.0.zip"]);
+    assert.deepEqual(await readdir(apps), ["demo"]);
     // The home folder holds the data folder and its parents up to the test's own temporary folder.
     const escaped = (await readdir(shell.home, { recursive: true })).filter((path) => basename(path) === "x");
     assert.deepEqual(escaped, []);
     await waitFor("the installed release on the reloaded home screen", () => showsRelease(shell, "1.0.0"));
+  });
+
+  test("the base system's id is refused, and an app whose id is no host label is served from its own origin", async (t) => {
+    const appId = "演示 Demo+1";
+    const { gateway, shell, apps } = await setUp(t, undefined, { className: `@component:${appId}/panel` });
+    const archive = await zipFolder(panel.folder);
+    gateway.serveApp("root", "9.9.9", archive);
+    gateway.serveApp(appId, "1.0.0", archive);
+
+    await pushApps(shell, gateway, { root: "9.9.9", [appId]: "1.0.0" });
+
+    assert.deepEqual(gateway.archiveRequests, [`/apps/${encodeURIComponent(appId)}/1.0.0.zip`]);
+    assert.deepEqual(await readdir(apps), [appId]);
+    assert.deepEqual(await filesBelow(join(apps, appId)), await filesBelow(panel.folder));
+    await waitFor("the app's component page on the home screen", async () => {
+      const { width, height, pixels } = await colourCover(shell, panel.colour);
+      return pixels > (width * height) / 2;
+    });
   });
 });

@@ -1,4 +1,5 @@
-import { configPath, download, unpack } from '../../runtime/files';
+import { isFolderName, isInstallableAppId, ROOT_APP_ID } from '../../runtime/appIds';
+import { configPath, download, remove, unpack } from '../../runtime/files';
 import { getLogger, type AppDefinition } from '../../runtime/store';
 import { failureMessage } from './failure';
 
@@ -17,23 +18,36 @@ export function appsToInstall(wanted: Record<string, string>, apps: Record<strin
   return Object.entries(wanted).filter(([appId, version]) => installedVersion(apps, appId) !== version);
 }
 
-/** Unpacks the archive into the app's folder, directly in the apps folder, which it replaces whole. */
-async function unpackApp(archive: string, appsFolder: string, appId: string): Promise<void> {
-  if (['', '.', '..'].includes(appId) || /[/\\]/.test(appId)) throw new Error(`"${appId}" names no app folder`);
-  await unpack(archive, `${appsFolder}/${appId}`);
+/** Why the app cannot be installed from the archive of that version, or nothing when it can. */
+function refusal(appId: string, version: string): string | undefined {
+  if (appId === ROOT_APP_ID) return 'the base system\'s id names no app to install';
+  if (!isInstallableAppId(appId)) return 'the app id names no app folder';
+  if (!isFolderName(archiveName(appId, version))) return 'the version makes the archive leave the apps folder';
+  return undefined;
 }
 
+function archiveName(appId: string, version: string): string {
+  return `${appId}-${version}.zip`;
+}
+
+/** Downloads the archive, unpacks it into the app's folder, which it replaces whole, and removes it. */
 async function installApp(appsUri: string, appId: string, version: string): Promise<void> {
-  const url = `${appsUri}/${appId}/${version}.zip`;
+  const refused = refusal(appId, version);
+  if (refused) {
+    logger.error(`install ${JSON.stringify(appId)} ${JSON.stringify(version)}`, refused);
+    return;
+  }
+  // Each is one segment of the URL's path, whatever characters it holds.
+  const url = `${appsUri}/${encodeURIComponent(appId)}/${encodeURIComponent(version)}.zip`;
   const appsFolder = configPath('apps');
-  const archive = `${appsFolder}/${appId}-${version}.zip`;
+  const archive = `${appsFolder}/${archiveName(appId, version)}`;
   await download(url, archive).catch((failure) => logger.error(`download ${url}`, failureMessage(failure)));
-  await unpackApp(archive, appsFolder, appId).catch((failure) =>
-    logger.error(`unzip ${archive}`, failureMessage(failure)),
-  );
+  await unpack(archive, `${appsFolder}/${appId}`).catch((failure) => logger.error(`unzip ${archive}`, failureMessage(failure)));
+  // Unpacked or not, the archive goes: a partial or hostile download must not linger beside the apps.
+  await remove(archive).catch((failure) => logger.debug(`remove ${archive}`, failureMessage(failure)));
 }
 
-/** Installs one app after the other; a failure of one is logged and the next goes on. */
+/** Installs one app after the other; a failure or refusal of one is logged and the next goes on. */
 export async function installApps(appsUri: string, apps: [string, string][]): Promise<void> {
   for (const [appId, version] of apps) await installApp(appsUri, appId, version);
 }
