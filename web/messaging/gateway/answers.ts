@@ -1,4 +1,5 @@
 import { isRecord, type JsonRecord, type Layouts, type OptionsRecord } from '../../runtime/store';
+import { jsonTextNestsDeeperThan, MAX_DOCUMENT_DEPTH } from '../../runtime/store/nesting';
 import { withoutPrototypeNames } from '../rpc';
 
 /** A gateway message or answer that lacks a member or has one of the wrong type. */
@@ -84,6 +85,14 @@ export function readStateNotice(params: unknown): StateNotice {
 
 export function readBaseUrl(notice: StateNotice): string {
   return text(notice.baseUrl, 'baseUrl');
+}
+
+/** The value of a JSON text the gateway sent; one nested deeper than the documents it may become is refused unparsed. */
+export function parseAnswerText(text: string, what: string): unknown {
+  if (jsonTextNestsDeeperThan(text, MAX_DOCUMENT_DEPTH)) {
+    throw new AnswerShapeError(`${what} nests deeper than ${MAX_DOCUMENT_DEPTH} levels`);
+  }
+  return JSON.parse(text);
 }
 
 /** The HTTP state answer; every member it has must be of its part's form. Members named like prototypes are left out. */

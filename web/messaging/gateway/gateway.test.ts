@@ -131,16 +131,18 @@ describe('the gateway link against a test gateway', { timeout: 30000 }, () => {
     expect(testGateway.openSockets).toBe(1);
   });
 
+  const deeplyNested = `${'{"a":'.repeat(200_000)}1${'}'.repeat(200_000)}`;
   it.each([
-    ['an answer that is not JSON', { text: '<html>busy</html>' }],
-    ['options of the wrong form', { json: { config: { home: '@layout:root/x' }, options: ['root'] } }],
-  ])('leaves the stored configuration untouched for %s and logs why', async (_, answer) => {
+    ['an answer that is not JSON', { text: '<html>busy</html>' }, 'JSON'],
+    ['options of the wrong form', { json: { config: { home: '@layout:root/x' }, options: ['root'] } }, 'options is not an object'],
+    ['a configuration nested 200,000 deep', { text: `{"config":${deeplyNested}}` }, 'the state answer nests deeper than 256 levels'],
+  ])('leaves the stored configuration untouched for %s and logs why', async (_, answer, reason) => {
     testGateway.stateAnswer = answer;
     const before = new Map(storage.entries);
     const requests = testGateway.stateRequests.length;
     const errors = logLines.length;
     void testGateway.stateChanged([{ baseUrl: testGateway.baseUrl, config: true, options: true }]);
-    await vi.waitFor(() => expect(logLines.slice(errors).join('\n')).toContain('[device] PLIM.stateChanged failed'), WAIT);
+    await vi.waitFor(() => expect(logLines.slice(errors).join('\n')).toMatch(new RegExp(`\\[device\\] PLIM.stateChanged failed: .*${reason}`)), WAIT);
     expect(testGateway.stateRequests.length).toBe(requests + 1);
     expect(storage.entries).toEqual(before);
   });

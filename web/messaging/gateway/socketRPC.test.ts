@@ -232,6 +232,33 @@ describe('SocketRPC frames', () => {
     expect(({} as Record<string, unknown>).polluted).toBeUndefined();
   });
 
+  it('refuses a request and an answer nested 200,000 deep before parsing them, and keeps working', async () => {
+    const { peer, sockets, logger } = setUp();
+    const error = vi.spyOn(logger, 'error').mockImplementation(() => undefined);
+    const received = vi.fn(() => null);
+    peer.on('PLIM.stateChanged', received);
+    peer.connect('ws://gateway/a');
+    sockets[0].open();
+    const answer = peer.call('Matrix.authorize', {});
+    const { id } = JSON.parse(sockets[0].sent[0]);
+    const deep = `${'['.repeat(200_000)}${']'.repeat(200_000)}`;
+    const parse = vi.spyOn(JSON, 'parse');
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","method":"PLIM.stateChanged","params":[${deep}],"id":"g1"}` });
+    sockets[0].onmessage!({ data: `{"jsonrpc":"2.0","result":${deep},"id":"${id}"}` });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(parse).not.toHaveBeenCalled();
+    parse.mockRestore();
+
+    expect(received).not.toHaveBeenCalled();
+    expect(sockets[0].sent.slice(1).map((text) => JSON.parse(text))).toEqual([
+      { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' } },
+      { jsonrpc: '2.0', error: { code: -32700, message: 'Parse error' } },
+    ]);
+    expect(error).toHaveBeenCalledWith('WebSocket: a message nests deeper than 256 levels; it is refused');
+    sockets[0].onmessage!({ data: JSON.stringify({ jsonrpc: '2.0', result: { matrixToken: 't' }, id }) });
+    await expect(answer).resolves.toEqual({ matrixToken: 't' });
+  });
+
   it('drops what is sent while the socket is not open', () => {
     const { peer, sockets } = setUp();
     peer.connect('ws://gateway/a');

@@ -1,4 +1,5 @@
 import type { Logger } from '../../runtime/store';
+import { jsonTextNestsDeeperThan, MAX_DOCUMENT_DEPTH } from '../../runtime/store/nesting';
 import { RPC, withoutPrototypeNames } from '../rpc';
 import type { Message } from '../rpc';
 
@@ -50,6 +51,13 @@ export class SocketRPC extends RPC {
     this.#current = current;
     this.context = { ...context };
     this.#createSocket = createSocket;
+  }
+
+  /** A message nested deeper than the documents it may become is refused before it is parsed or walked. */
+  protected override parse(text: string): unknown {
+    if (!jsonTextNestsDeeperThan(text, MAX_DOCUMENT_DEPTH)) return super.parse(text);
+    this.context.logger.error(`WebSocket: a message nests deeper than ${MAX_DOCUMENT_DEPTH} levels; it is refused`);
+    return undefined;
   }
 
   /** The gateway's records must not reach the runtime's prototypes through members named like them. */

@@ -1,6 +1,6 @@
 import { getLogger, isRecord, store, type OptionsRecord } from '../../runtime/store';
 import { httpRequest } from '../http';
-import { changedParts, readBaseUrl, readStateAnswer, readStateNotice, type PartName, type StateAnswer } from './answers';
+import { changedParts, parseAnswerText, readBaseUrl, readStateAnswer, readStateNotice, type PartName, type StateAnswer } from './answers';
 import { failureMessage } from './failure';
 import { appsToInstall, installApps } from './installs';
 
@@ -14,11 +14,11 @@ async function fetchState(baseUrl: string, parts: PartName[]): Promise<StateAnsw
   const { matrixId, matrixToken } = store.state;
   if (!matrixToken) throw new Error('the container is not authorized');
   if (!matrixId) throw new Error('the gateway named no container ID');
-  const answer = await httpRequest(stateRequestUrl(baseUrl, matrixId, parts), {
-    json: true,
+  const answer = await httpRequest<string>(stateRequestUrl(baseUrl, matrixId, parts), {
+    text: true,
     headers: { Authorization: `Bearer ${matrixToken}` },
   });
-  return readStateAnswer(answer);
+  return readStateAnswer(parseAnswerText(answer, 'the state answer'));
 }
 
 function startInstalls({ apps, appsUri }: StateAnswer): Promise<void> {

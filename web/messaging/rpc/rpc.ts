@@ -55,15 +55,6 @@ const PARSE_ERROR = { jsonrpc: JSONRPC, error: { code: ErrorCode.ParseError, mes
 type Found = { handler: Handler; match?: RegExpMatchArray };
 type Incoming = Record<string, unknown>;
 
-function parse(message: unknown): unknown {
-  if (typeof message !== 'string') return message;
-  try {
-    return JSON.parse(message);
-  } catch {
-    return undefined;
-  }
-}
-
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null;
 }
@@ -154,7 +145,7 @@ export class RPC {
    * the promise rejects only with the local failure of a handler.
    */
   async receive(message: unknown): Promise<void> {
-    const parsed = this.admit(parse(message));
+    const parsed = this.admit(typeof message === 'string' ? this.parse(message) : message);
     if (!isObject(parsed) || parsed.jsonrpc !== JSONRPC) {
       this.post(PARSE_ERROR);
     } else if ('method' in parsed) {
@@ -209,6 +200,15 @@ export class RPC {
 
   stat(): { functions: Record<string, Function>; objects: Record<string, Record<string, unknown>> } {
     return { functions: Object.fromEntries(this._hashedFunctions), objects: this.remotes.stat() };
+  }
+
+  /** The message a received text stands for; nothing, answered with "Parse error", when it is no JSON. */
+  protected parse(text: string): unknown {
+    try {
+      return JSON.parse(text);
+    } catch {
+      return undefined;
+    }
   }
 
   /** What a parsed incoming message becomes before it is handled; peers fed by untrusted parties clean it here. */

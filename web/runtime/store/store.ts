@@ -4,7 +4,7 @@ import { configPath, prepareFolders, readJSON, writeJSON } from '../files';
 import { buildDefinition, buildOptions, withoutFixedLayouts, withoutOptionSchema } from './configuration';
 import { ROOT_APP_NAME } from './defaults';
 import { getLogger } from './logger';
-import { nestsDeeperThan } from './nesting';
+import { MAX_DOCUMENT_DEPTH, nestsDeeperThan } from './nesting';
 import { Observable } from './observable';
 import { applyOptions, readOption } from './options';
 import { isRecord, refusePrototypeNames } from './paths';
@@ -14,9 +14,6 @@ import { flattenStyles } from './styles';
 import type { AppDefinition, FlatStyles, JsonRecord, Layouts, OptionPath, OptionsRecord, Rect } from './types';
 
 export type LoadCompletion = () => Promise<void>;
-
-// Far deeper than any layout needs, and shallow enough for the recursive merges that build the configuration.
-const MAX_DOCUMENT_DEPTH = 256;
 
 /**
  * A document of the config folder; members named like prototypes are left out, whoever wrote it. A
