@@ -3,6 +3,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { bindFrame, WindowRPC } from '../../messaging/window-rpc';
 import type { ComponentNode } from '../nodes/ComponentNode';
 import { getLogger } from '../store/logger';
+import { attachToRPC } from './attach';
 import { watchFrame } from './watchdog';
 
 /** A frame that failed to load is tried again this much later. */
@@ -42,7 +43,7 @@ export function useNodePeer(node: ComponentNode, loggerName: string): WindowRPC 
   const [peer, setPeer] = useState<{ node: ComponentNode; rpc: WindowRPC }>();
   useEffect(() => {
     const rpc = new WindowRPC({ logger: getLogger(loggerName) });
-    node.attachToRPC(rpc);
+    attachToRPC(node, rpc);
     setPeer({ node, rpc });
     return () => rpc.release();
   }, [node, loggerName]);

@@ -1,6 +1,4 @@
 import { cloneDeep } from 'lodash-es';
-import type { WindowRPC } from '../../messaging/window-rpc';
-import { attachToRPC } from '../hosted/attach';
 import { Observable } from '../store/observable';
 import { isRecord } from '../store/paths';
 import type { JsonRecord, LayoutNode, Styles } from '../store/types';
@@ -137,11 +135,6 @@ export class ComponentNode extends Observable {
     } else {
       for (const child of this.children) child.setFront(front);
     }
-  }
-
-  /** Connects the node's hosted page: its peer reaches the runtime's methods and receives the node's params. */
-  attachToRPC(rpc: WindowRPC): void {
-    attachToRPC(this, rpc);
   }
 
   setParams(params: JsonRecord, replace = false): void {

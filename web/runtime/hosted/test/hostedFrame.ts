@@ -1,6 +1,7 @@
 import { RPC } from '../../../messaging/rpc';
 import { envelope, WindowRPC } from '../../../messaging/window-rpc';
 import type { ComponentNode } from '../../nodes/ComponentNode';
+import { attachToRPC } from '../attach';
 
 export interface HostedDocument {
   page: RPC;
@@ -18,7 +19,7 @@ export function hostedFrame(node: ComponentNode) {
   const frame = { postMessage: (text: string) => setTimeout(() => current?.(JSON.parse(text))) };
   const source = frame as unknown as Window;
   const runtime = new WindowRPC({ frame: source, postMessage: (text) => frame.postMessage(text), logger: { error: () => {} } });
-  node.attachToRPC(runtime);
+  attachToRPC(node, runtime);
 
   /** A new document in the frame, as the frame's "load" brings it to the runtime's peer; it has pinged. */
   function load(): HostedDocument {
