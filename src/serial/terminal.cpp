@@ -50,6 +50,10 @@ constexpr std::size_t kernel_file_limit = 65536;
 
 std::string reason_of(int error) { return std::strerror(error); }
 
+std::string cannot_read(const std::filesystem::path& path, int error) {
+  return "cannot read " + path.string() + ": " + reason_of(error);
+}
+
 // A small file that the kernel writes, read through a descriptor; the errno when it cannot be read.
 std::expected<std::string, int> read_kernel_file(int folder, const std::string& name) {
   const files::Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
@@ -68,7 +72,7 @@ std::expected<std::string, int> read_kernel_file(int folder, const std::string& 
 
 std::expected<std::string, std::string> read_kernel_file(const std::filesystem::path& path) {
   auto text = read_kernel_file(AT_FDCWD, path.string());
-  if (!text) return std::unexpected("cannot read " + path.string() + ": " + reason_of(text.error()));
+  if (!text) return std::unexpected(cannot_read(path, text.error()));
   return std::move(*text);
 }
 
@@ -114,7 +118,7 @@ std::expected<bool, std::string> is_kernel_console(dev_t device, const std::file
   const auto classes = sys / "class/tty";
   const auto active = read_kernel_file(AT_FDCWD, (classes / "console/active").string());
   if (!active && active.error() == ENOENT) return false;
-  if (!active) return std::unexpected("cannot read " + (classes / "console/active").string() + ": " + reason_of(active.error()));
+  if (!active) return std::unexpected(cannot_read(classes / "console/active", active.error()));
   std::istringstream names(*active);
   for (std::string name; names >> name;) {
     if (name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -168,7 +172,7 @@ std::expected<bool, std::string> is_controlling_terminal_of_a_process(dev_t devi
     const std::string stat_name = std::string(pid) + "/stat";
     const auto stat = read_kernel_file(::dirfd(listing.get()), stat_name);
     if (!stat && (stat.error() == ENOENT || stat.error() == ESRCH)) continue;
-    if (!stat) return std::unexpected("cannot read " + (proc / stat_name).string() + ": " + reason_of(stat.error()));
+    if (!stat) return std::unexpected(cannot_read(proc / stat_name, stat.error()));
     const auto tty = controlling_terminal_in(*stat);
     if (!tty) return std::unexpected((proc / stat_name).string() + " is not a process status");
     if (*tty == wanted) return true;
