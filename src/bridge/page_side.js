@@ -51,10 +51,10 @@
     else if (message.kind === "event") deliver(message);
   });
 
-  // Web, mail and phone links meant for a new window open in the desktop's own handler.
+  // Web links meant for a new window open in the desktop's browser; the shell opens no other scheme.
   document.addEventListener("click", (event) => {
     const link = event.target instanceof Element ? event.target.closest("a") : null;
-    if (!link || link.target !== "_blank" || !/^(https?:\/\/|mailto:|tel:)/.test(link.href)) return;
+    if (!link || link.target !== "_blank" || (link.protocol !== "http:" && link.protocol !== "https:")) return;
     event.preventDefault();
     invoke("open-url", { url: link.href }).catch((error) => console.warn(error.message));
   });

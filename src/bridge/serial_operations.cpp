@@ -56,7 +56,7 @@ void SerialOperations::open(platform::Window& window, const Request& request) {
       if (!ports) return;
       if (!*opened) return answer(window, id, std::unexpected(opened->error()));
       if (ports->page != page) return answer(window, id, std::unexpected(std::string("the page that asked was left")));
-      const PortNumber number = ports->next_number++;
+      const PortNumber number = ports->next_number;
       serial::LineEvents events{
           .received = [&window, number](serial::Bytes bytes) {
             window.post([&window, number, data = to_base64(bytes)] {
@@ -72,7 +72,10 @@ void SerialOperations::open(platform::Window& window, const Request& request) {
             });
           },
       };
-      ports->open.emplace(number, std::make_unique<serial::SerialLine>(std::move(**opened), std::move(events)));
+      auto line = serial::SerialLine::open(std::move(**opened), std::move(events));
+      if (!line) return answer(window, id, std::unexpected(line.error()));
+      ++ports->next_number;
+      ports->open.emplace(number, std::move(*line));
       answer(window, id, number);
     });
   });

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <regex>
+
+#include "bridge/openable_link.hpp"
 
 namespace zel::bridge {
 namespace {
@@ -77,7 +78,7 @@ OperationResult set_size(platform::Window& window, const json& args) {
 OperationResult open_url(platform::Window& window, const json& args) {
   const auto url = string_argument(args, "url");
   if (!url) return std::unexpected(url.error());
-  if (!is_openable_link(*url)) return std::unexpected("url not allowed: " + *url);
+  if (const auto checked = check_openable_link(*url); !checked) return std::unexpected(checked.error());
   window.open_external(*url);
   return nullptr;
 }
@@ -111,11 +112,6 @@ OperationResult run_window_operation(platform::Window& window, std::string_view 
   const auto it = operations().find(operation);
   if (it == operations().end()) return std::unexpected("operation " + std::string(operation) + " not found");
   return it->second(window, args);
-}
-
-bool is_openable_link(const std::string& url) {
-  static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
-  return std::regex_search(url, pattern);
 }
 
 }  // namespace zel::bridge

@@ -12,7 +12,4 @@ namespace zel::bridge {
 [[nodiscard]] OperationResult run_window_operation(platform::Window& window, std::string_view operation,
                                                    const json& args);
 
-/// @brief Whether a link may be handed to the desktop's default handler: mail, phone and web addresses only.
-[[nodiscard]] bool is_openable_link(const std::string& url);
-
 }  // namespace zel::bridge

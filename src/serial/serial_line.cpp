@@ -17,9 +17,15 @@ bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || 
 
 }  // namespace
 
-SerialLine::SerialLine(files::Descriptor line, LineEvents events)
+std::expected<std::unique_ptr<SerialLine>, std::string> SerialLine::open(files::Descriptor line, LineEvents events) {
+  files::Descriptor wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  if (!wake) return std::unexpected(std::string("cannot watch the serial line: ") + std::strerror(errno));
+  return std::unique_ptr<SerialLine>(new SerialLine(std::move(line), std::move(wake), std::move(events)));
+}
+
+SerialLine::SerialLine(files::Descriptor line, files::Descriptor wake, LineEvents events)
     : line_(std::move(line)),
-      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      wake_(std::move(wake)),
       events_(std::move(events)),
       thread_([this](std::stop_token stop) { serve(stop); }) {}
 

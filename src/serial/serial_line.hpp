@@ -4,6 +4,7 @@
 #include <deque>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,8 +33,10 @@ using WriteDone = std::function<void(std::expected<void, std::string>)>;
 /// ever waits on the caller's thread. Writes go out whole and in order.
 class SerialLine {
  public:
-  /// @brief `line` must be non-blocking.
-  SerialLine(files::Descriptor line, LineEvents events);
+  /// @brief Serves `line`, which must be non-blocking. Fails, with the system's reason, when the
+  /// descriptor that wakes the line's thread cannot be made (none left): closing could not stop it.
+  [[nodiscard]] static std::expected<std::unique_ptr<SerialLine>, std::string> open(files::Descriptor line,
+                                                                                    LineEvents events);
   /// @brief Closes the line; writes still waiting fail.
   ~SerialLine();
   SerialLine(const SerialLine&) = delete;
@@ -48,6 +51,8 @@ class SerialLine {
     std::size_t written = 0;
     WriteDone done;
   };
+
+  SerialLine(files::Descriptor line, files::Descriptor wake, LineEvents events);
 
   void serve(std::stop_token stop);
   /// @brief Writes what the line takes at once, from the caller's thread; the count written.

@@ -1,5 +1,6 @@
 #include "serial/terminal.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,11 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -44,12 +46,44 @@ std::string number_text(double value) {
 
 std::string quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
+constexpr std::size_t kernel_file_limit = 65536;
+
+std::string reason_of(int error) { return std::strerror(error); }
+
+std::string cannot_read(const std::filesystem::path& path, int error) {
+  return "cannot read " + path.string() + ": " + reason_of(error);
+}
+
+// A small file that the kernel writes, read through a descriptor; the errno when it cannot be read.
+std::expected<std::string, int> read_kernel_file(int folder, const std::string& name) {
+  const files::Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  if (!file) return std::unexpected(errno);
+  std::string text;
+  std::array<char, 4096> buffer;
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::unexpected(errno);
+    if (count == 0) return text;
+    if (text.size() + static_cast<std::size_t>(count) > kernel_file_limit) return std::unexpected(EFBIG);
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+}
+
+std::expected<std::string, std::string> read_kernel_file(const std::filesystem::path& path) {
+  auto text = read_kernel_file(AT_FDCWD, path.string());
+  if (!text) return std::unexpected(cannot_read(path, text.error()));
+  return std::move(*text);
+}
+
 // The kernel's tty drivers by device number (/proc/tty/drivers); only serial lines and pseudo-terminal
 // slaves count, never consoles, /dev/tty or pseudo-terminal masters.
-bool is_serial_line_device(dev_t device) {
-  std::ifstream drivers("/proc/tty/drivers");
+std::expected<bool, std::string> is_serial_line_device(dev_t device, const std::filesystem::path& proc) {
+  const auto drivers = read_kernel_file(proc / "tty/drivers");
+  if (!drivers) return std::unexpected(drivers.error());
+  std::istringstream lines(*drivers);
   std::string line;
-  while (std::getline(drivers, line)) {
+  while (std::getline(lines, line)) {
     std::istringstream fields(line);
     std::string name, node, minors, type;
     unsigned major_number = 0;
@@ -66,31 +100,99 @@ bool is_serial_line_device(dev_t device) {
   return false;
 }
 
-// The device number as /proc/<pid>/stat shows a process's controlling terminal.
-unsigned long long stat_tty_number(dev_t device) {
-  const unsigned long long major_number = major(device), minor_number = minor(device);
-  return (minor_number & 0xff) | (major_number << 8) | ((minor_number & ~0xffull) << 12);
+// "MAJOR:MINOR", as sysfs shows a device's number.
+std::optional<dev_t> device_number(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  unsigned major_number = 0, minor_number = 0;
+  const char* end = text.data() + text.size();
+  const auto [colon, read_major] = std::from_chars(text.data(), end, major_number);
+  if (read_major != std::errc() || colon == end || *colon != ':') return std::nullopt;
+  const auto [after, read_minor] = std::from_chars(colon + 1, end, minor_number);
+  if (read_minor != std::errc() || after != end) return std::nullopt;
+  return makedev(major_number, minor_number);
 }
 
-bool is_controlling_terminal_of_a_process(dev_t device) {
-  const auto wanted = stat_tty_number(device);
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat_file(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
-    const auto name_end = stat.rfind(')');
-    if (name_end == std::string::npos) continue;
-    std::istringstream fields(stat.substr(name_end + 1));
-    std::string state;
-    long long parent = 0, group = 0, session = 0, tty = 0;
-    if (fields >> state >> parent >> group >> session >> tty && tty != 0 &&
-        static_cast<unsigned long long>(tty) == wanted) {
-      return true;
+// The consoles that the kernel writes to (and, on a serial console, reads a login from), named as in
+// "tty0 ttyS0"; without the list there are none.
+std::expected<bool, std::string> is_kernel_console(dev_t device, const std::filesystem::path& sys) {
+  const auto classes = sys / "class/tty";
+  const auto active = read_kernel_file(AT_FDCWD, (classes / "console/active").string());
+  if (!active && active.error() == ENOENT) return false;
+  if (!active) return std::unexpected(cannot_read(classes / "console/active", active.error()));
+  std::istringstream names(*active);
+  for (std::string name; names >> name;) {
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+      return std::unexpected("the console \"" + name + "\" names no device");
     }
+    const auto number_file = classes / name / "dev";
+    const auto number = read_kernel_file(number_file);
+    if (!number) return std::unexpected(number.error());
+    const auto console = device_number(*number);
+    if (!console) return std::unexpected(number_file.string() + " holds no device number");
+    if (*console == device) return true;
   }
   return false;
+}
+
+// The device number as /proc/<pid>/stat shows a process's controlling terminal: 32 bits, printed
+// as a signed number.
+std::uint32_t stat_tty_number(dev_t device) {
+  const std::uint64_t major_number = major(device), minor_number = minor(device);
+  return static_cast<std::uint32_t>((minor_number & 0xff) | (major_number << 8) | ((minor_number & ~0xffull) << 12));
+}
+
+std::optional<std::uint32_t> controlling_terminal_in(std::string_view stat) {
+  const auto name_end = stat.rfind(')');
+  if (name_end == std::string_view::npos) return std::nullopt;
+  std::istringstream fields{std::string(stat.substr(name_end + 1))};
+  std::string state;
+  long long parent = 0, group = 0, session = 0, tty = 0;
+  if (!(fields >> state >> parent >> group >> session >> tty)) return std::nullopt;
+  return static_cast<std::uint32_t>(tty);
+}
+
+struct CloseListing {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
+// A process entry that cannot be read might be the one holding the terminal, so it answers "held";
+// only a process that ended while the folder was read holds nothing.
+std::expected<bool, std::string> is_controlling_terminal_of_a_process(dev_t device, const std::filesystem::path& proc) {
+  const int fd = ::open(proc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::unique_ptr<DIR, CloseListing> listing(fd >= 0 ? ::fdopendir(fd) : nullptr);
+  if (!listing) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    return std::unexpected("cannot list " + proc.string() + ": " + reason_of(error));
+  }
+  const auto wanted = stat_tty_number(device);
+  for (errno = 0; const dirent* entry = ::readdir(listing.get()); errno = 0) {
+    const std::string_view pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const std::string stat_name = std::string(pid) + "/stat";
+    const auto stat = read_kernel_file(::dirfd(listing.get()), stat_name);
+    if (!stat && (stat.error() == ENOENT || stat.error() == ESRCH)) continue;
+    if (!stat) return std::unexpected(cannot_read(proc / stat_name, stat.error()));
+    const auto tty = controlling_terminal_in(*stat);
+    if (!tty) return std::unexpected((proc / stat_name).string() + " is not a process status");
+    if (*tty == wanted) return true;
+  }
+  if (errno != 0) return std::unexpected("cannot list " + proc.string() + ": " + reason_of(errno));
+  return false;
+}
+
+// Why a character device may not be opened as a free serial line, or nothing when it may.
+std::optional<std::string> device_refusal(std::string_view path, dev_t device, const KernelFolders& kernel) {
+  const auto serial = is_serial_line_device(device, kernel.proc);
+  if (!serial) return quoted(path) + " cannot be checked as a serial line: " + serial.error();
+  if (!*serial) return quoted(path) + " is a device, not a serial line";
+  const auto console = is_kernel_console(device, kernel.sys);
+  if (!console) return quoted(path) + " counts as a console, as the consoles cannot be checked: " + console.error();
+  if (*console) return quoted(path) + " is a console of the kernel, not a free serial line";
+  const auto held = is_controlling_terminal_of_a_process(device, kernel.proc);
+  if (!held) return quoted(path) + " counts as in use, as its users cannot be checked: " + held.error();
+  if (*held) return quoted(path) + " is the terminal of a running session, not a free serial line";
+  return std::nullopt;
 }
 
 std::expected<void, std::string> make_raw_8n1(int fd, speed_t speed) {
@@ -113,15 +215,18 @@ std::expected<void, std::string> make_raw_8n1(int fd, speed_t speed) {
 std::string kind_of(mode_t mode) {
   if (S_ISREG(mode)) return "a regular file";
   if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a device that is not a serial line";
-  return "not a serial device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
 }
 
 }  // namespace
 
 bool is_supported_baud_rate(double rate) { return speed_of(rate).has_value(); }
 
-std::expected<files::Descriptor, std::string> open_terminal(std::string_view path, double baud_rate) {
+std::expected<files::Descriptor, std::string> open_terminal(std::string_view path, double baud_rate,
+                                                           const KernelFolders& kernel) {
   const auto speed = speed_of(baud_rate);
   if (!speed) {
     return std::unexpected("baud rate " + number_text(baud_rate) +
@@ -137,12 +242,8 @@ std::expected<files::Descriptor, std::string> open_terminal(std::string_view pat
   if (!node) return std::unexpected("cannot open serial device " + quoted(path) + ": " + std::strerror(errno));
   struct stat status {};
   if (fstat(node.get(), &status) != 0) return std::unexpected("cannot open serial device " + quoted(path) + ": " + std::strerror(errno));
-  if (!S_ISCHR(status.st_mode) || !is_serial_line_device(status.st_rdev)) {
-    return std::unexpected(quoted(path) + " is " + kind_of(status.st_mode) + ", not a serial line");
-  }
-  if (is_controlling_terminal_of_a_process(status.st_rdev)) {
-    return std::unexpected(quoted(path) + " is the terminal of a running session, not a free serial line");
-  }
+  if (!S_ISCHR(status.st_mode)) return std::unexpected(quoted(path) + " is " + kind_of(status.st_mode) + ", not a serial line");
+  if (auto refusal = device_refusal(path, status.st_rdev, kernel)) return std::unexpected(std::move(*refusal));
   const std::string reopen = "/proc/self/fd/" + std::to_string(node.get());
   files::Descriptor line(::open(reopen.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!line) return std::unexpected("cannot open serial device " + quoted(path) + ": " + std::strerror(errno));

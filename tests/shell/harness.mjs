@@ -1,7 +1,7 @@
 // Runs the shell executable on a virtual X display and drives it the way a user would: keys through
 // xdotool, screenshots through ImageMagick, and the check page's report read from the data folder.
 import { execFile, spawn } from "node:child_process";
-import { access, constants, mkdir, mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { access, constants, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -215,6 +215,13 @@ export class Shell {
     );
     await rm(this.home, { recursive: true, force: true });
   }
+}
+
+// Lays out a script for the check page to run once its checks are done (see runScenario in
+// page/check.js), with `shell`, `report`, `save` and `outcome` at hand.
+export async function writeScenario(dataFolder, scenario) {
+  await mkdir(join(dataFolder, "e2e"), { recursive: true });
+  await writeFile(join(dataFolder, "e2e", "scenario.js"), scenario);
 }
 
 export function isAlive(pid) {

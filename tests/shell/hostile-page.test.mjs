@@ -3,12 +3,12 @@
 // memory and keeps the page running.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdir, open, readFile, writeFile } from "node:fs/promises";
+import { open, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
-import { Shell, startDisplay, waitFor, xdotool } from "./harness.mjs";
+import { Shell, startDisplay, waitFor, writeScenario, xdotool } from "./harness.mjs";
 
 const hugeSize = 64 * 2 ** 30;
 
@@ -100,8 +100,7 @@ describe("a hostile page", { timeout: 180000 }, () => {
     display = await startDisplay();
     shell = await Shell.launch(display, {
       prepare: async (dataFolder) => {
-        await mkdir(join(dataFolder, "e2e"), { recursive: true });
-        await writeFile(join(dataFolder, "e2e", "scenario.js"), scenario);
+        await writeScenario(dataFolder, scenario);
         const huge = await open(join(dataFolder, "e2e", "huge.bin"), "w");
         await huge.truncate(hugeSize);
         await huge.close();

@@ -3,11 +3,11 @@
 // reports a non-zero code.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { constants, mkdir, open, writeFile } from "node:fs/promises";
+import { constants, open } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Shell, startDisplay, waitFor } from "./harness.mjs";
+import { Shell, startDisplay, waitFor, writeScenario } from "./harness.mjs";
 
 const allBytes = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
 const answerBytes = Buffer.from(allBytes).reverse();
@@ -98,8 +98,7 @@ describe("a serial line in the shell", { timeout: 150000 }, () => {
     shell = await Shell.launch(display, {
       prepare: async (dataFolder, home) => {
         pair = await ptyPair(home);
-        await mkdir(join(dataFolder, "e2e"), { recursive: true });
-        await writeFile(join(dataFolder, "e2e", "scenario.js"), scenario(pair.shellEnd));
+        await writeScenario(dataFolder, scenario(pair.shellEnd));
       },
     });
     testEnd = await open(pair.testEnd, constants.O_RDWR | constants.O_NOCTTY);
@@ -121,7 +120,7 @@ describe("a serial line in the shell", { timeout: 150000 }, () => {
   test("refuses what is not a serial line, and a baud rate that is not standard", () => {
     assert.match(result.refusals.regularFile.error, /is a regular file, not a serial line/);
     assert.match(result.refusals.folder.error, /is a folder, not a serial line/);
-    assert.match(result.refusals.otherDevice.error, /"\/dev\/null" is a device that is not a serial line/);
+    assert.match(result.refusals.otherDevice.error, /^"\/dev\/null" is a device, not a serial line$/);
     assert.match(result.refusals.baudRate.error, /baud rate 12345 is not supported/);
   });
 

@@ -3,10 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { mkdir, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-
-import { Shell, startDisplay } from "./harness.mjs";
+import { Shell, startDisplay, writeScenario } from "./harness.mjs";
 
 describe("keyboard shortcuts", { timeout: 90000 }, () => {
   let display;
@@ -83,10 +80,7 @@ describe("Ctrl+R on a page that no longer answers", { timeout: 120000 }, () => {
   before(async () => {
     display = await startDisplay();
     shell = await Shell.launch(display, {
-      prepare: async (dataFolder) => {
-        await mkdir(join(dataFolder, "e2e"), { recursive: true });
-        await writeFile(join(dataFolder, "e2e", "scenario.js"), hangOnFirstLoad);
-      },
+      prepare: (dataFolder) => writeScenario(dataFolder, hangOnFirstLoad),
     });
     await shell.waitForReport("the first load to hang", (r) => r.scenario === "hanging", { timeout: 60000 });
   });

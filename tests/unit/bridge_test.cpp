@@ -81,7 +81,7 @@ TEST_F(BridgeTest, RejectsRequestsItCannotCarryOut) {
       {{{"id", 3}, {"op", "set-size"}, {"args", {{"width", "wide"}, {"height", 1}}}},
        "argument `width` must be a number"},
       {{{"id", 4}, {"op", "open-url"}, {"args", {{"url", "file:///etc/passwd"}}}},
-       "url not allowed: file:///etc/passwd"},
+       "url not allowed: only http and https addresses are opened"},
       {{{"id", 5}, {"op", "run-command"}, {"args", {{"name", 7}}}}, "argument `name` must be a string"},
       {{{"id", "six"}, {"op", "exists"}, {"args", json::array({"/a"})}}, "malformed bridge request"},
       {{{"id", 7}}, "malformed bridge request"},
@@ -281,20 +281,6 @@ TEST(WindowOperations, ReportWindowAndMonitorState) {
   ])"));
   EXPECT_TRUE(is_window_operation("center"));
   EXPECT_FALSE(is_window_operation("read-text-file"));
-}
-
-TEST(OpenableLink, AcceptsOnlyMailPhoneAndWebAddresses) {
-  const std::pair<std::string, bool> cases[] = {
-      {"https://example.com", true},  {"http://localhost:8080/x", true}, {"mailto:ops@example.com", true},
-      {"tel:0123456789", true},       {"file:///etc/passwd", false},     {"javascript:alert(1)", false},
-      {"https://", false},            {"ftp://x", false},                {"ftp://example.com", false},
-      {"", false},                    {"https:///etc/passwd", false},   {" https://example.com", false},
-      {"HTTPS://EXAMPLE.COM", false}, {"zel://localhost/x", false},     {"javascript:x\nhttps://example.com", false},
-  };
-  for (const auto& [url, openable] : cases) {
-    SCOPED_TRACE(url);
-    EXPECT_EQ(is_openable_link(url), openable);
-  }
 }
 
 }  // namespace

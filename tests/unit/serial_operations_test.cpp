@@ -1,15 +1,20 @@
 #include "bridge/serial_operations.hpp"
 
 #include <poll.h>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/base64.hpp"
 #include "fake_window.hpp"
@@ -19,6 +24,34 @@ namespace {
 
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
+
+// Takes every descriptor left below a lowered limit, as a program at its limit would have; gives them
+// back and restores the limit when it goes.
+class FullDescriptorTable {
+ public:
+  FullDescriptorTable() {
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &saved_), 0);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    held_.reserve(lowered.rlim_cur);
+    for (files::Descriptor fd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); fd;
+         fd.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC))) {
+      held_.push_back(std::move(fd));
+    }
+    EXPECT_EQ(errno, EMFILE);
+  }
+  ~FullDescriptorTable() {
+    held_.clear();
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  FullDescriptorTable(const FullDescriptorTable&) = delete;
+  FullDescriptorTable& operator=(const FullDescriptorTable&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<files::Descriptor> held_;
+};
 
 class SerialOperationsTest : public ::testing::Test {
  protected:
@@ -139,7 +172,7 @@ TEST_F(SerialOperationsTest, RefusesBadArgumentsWithAClearMessage) {
       {"serial-open", {{"baudRate", 9600}}, "argument `path` must be a string"},
       {"serial-open", {{"path", slave_path_}, {"baudRate", "9600"}}, "argument `baudRate` must be a number"},
       {"serial-open", {{"path", slave_path_}, {"baudRate", 12345}}, "baud rate 12345 is not supported"},
-      {"serial-open", {{"path", "/dev/null"}, {"baudRate", 9600}}, "\"/dev/null\" is a device that is not a serial line"},
+      {"serial-open", {{"path", "/dev/null"}, {"baudRate", 9600}}, "\"/dev/null\" is a device, not a serial line"},
       {"serial-write", {{"port", port}, {"data", "not base64!"}}, "argument `data` must be base64 text"},
       {"serial-write", {{"port", port}, {"data", 7}}, "argument `data` must be a string"},
       {"serial-write", {{"port", 1.5}, {"data", "AA=="}}, "argument `port` must be a whole number"},
@@ -165,6 +198,31 @@ TEST_F(SerialOperationsTest, ClosesEveryPortWhenThePageIsReplaced) {
   window_.run_posted();
   EXPECT_TRUE(std::none_of(window_.sent.begin(), window_.sent.end(),
                            [](const std::string& m) { return json::parse(m)["event"] == "serial-data"; }));
+}
+
+
+// A port whose line has no descriptor left to wake its reader could never be closed: the opening
+// fails instead, and closing an open port at the limit needs no descriptor.
+TEST_F(SerialOperationsTest, AtTheDescriptorLimitRefusesAnOpeningAndStillCloses) {
+  const json port = open_port();
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  const files::Descriptor second_master(master);
+  ::close(slave);
+  request("serial-open", {{"path", name}, {"baudRate", 9600}});  // the job runs here; its answer waits on the loop
+  ASSERT_TRUE(window_.wait_for_posts(1));
+  {
+    const FullDescriptorTable full;
+    window_.run_posted();
+    const json refused = reply();
+    ASSERT_EQ(refused["ok"], false) << refused.dump();
+    EXPECT_EQ(refused["error"], "cannot watch the serial line: Too many open files");
+    request("serial-close", {{"port", port}});
+    EXPECT_EQ(reply()["ok"], true);
+  }
+  request("serial-open", {{"path", name}, {"baudRate", 9600}});
+  EXPECT_EQ(reply()["ok"], true) << "the refused opening kept the line";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 namespace zel::serial {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 /// A pseudo-terminal pair; the slave's path is what the page would name.
@@ -57,25 +61,26 @@ TEST(OpenTerminal, OpensAPseudoTerminalAsARaw8N1Line) {
   EXPECT_TRUE(fcntl(line->get(), F_GETFD) & FD_CLOEXEC);
 }
 
-TEST(OpenTerminal, RefusesWhatIsNotAFreeSerialLine) {
+TEST(OpenTerminal, RefusesWhatIsNotASerialLineSayingWhatItIs) {
   zel::testing::TempFolder temp;
   zel::testing::write_file(temp / "file", "not a line");
   ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
-  const std::string folder = temp.path().string();
+  const std::string folder = temp.path().string(), file = (temp / "file").string(), fifo = (temp / "fifo").string(),
+                    missing = (temp / "missing").string();
   const std::pair<std::string, std::string> cases[] = {
-      {(temp / "file").string(), "is a regular file, not a serial line"},
-      {folder, "is a folder, not a serial line"},
-      {"/dev/null", "is a device that is not a serial line"},
-      {"/dev/ptmx", "is a device that is not a serial line"},
-      {(temp / "fifo").string(), "is not a serial device, not a serial line"},
-      {(temp / "missing").string(), "No such file or directory"},
-      {"dev/ttyUSB0", "serial device path must be absolute"},
-      {std::string("/dev/null\0/dev/pts/0", 20), "holds a NUL character"},
+      {file, "\"" + file + "\" is a regular file, not a serial line"},
+      {folder, "\"" + folder + "\" is a folder, not a serial line"},
+      {"/dev/null", "\"/dev/null\" is a device, not a serial line"},
+      {"/dev/ptmx", "\"/dev/ptmx\" is a device, not a serial line"},
+      {fifo, "\"" + fifo + "\" is a pipe, not a serial line"},
+      {missing, "cannot open serial device \"" + missing + "\": No such file or directory"},
+      {"dev/ttyUSB0", "serial device path must be absolute: \"dev/ttyUSB0\""},
+      {std::string("/dev/null\0/dev/pts/0", 20), "serial device path holds a NUL character"},
   };
   for (const auto& [path, reason] : cases) {
     const auto line = open_terminal(path, 9600);
     ASSERT_FALSE(line) << path;
-    EXPECT_THAT(line.error(), HasSubstr(reason)) << path;
+    EXPECT_EQ(line.error(), reason);
   }
 }
 
@@ -98,6 +103,119 @@ TEST(OpenTerminal, RefusesBaudRatesThatAreNotStandard) {
     EXPECT_THAT(line.error(), HasSubstr("is not supported")) << rate;
   }
   for (const double rate : {1200.0, 115200.0, 921600.0}) EXPECT_TRUE(open_terminal(pty.slave_path, rate)) << rate;
+}
+
+// The kernel's views as open_terminal reads them: the machine's own tty driver table, and consoles
+// and processes laid out by each case.
+class KernelFixture {
+ public:
+  KernelFixture() {
+    fs::create_directories(temp_ / "proc/tty");
+    fs::create_directories(temp_ / "sys/class/tty/console");
+    zel::testing::write_file(temp_ / "proc/tty/drivers", zel::testing::read_file("/proc/tty/drivers"));
+  }
+
+  [[nodiscard]] KernelFolders folders() const { return {temp_ / "proc", temp_ / "sys"}; }
+  [[nodiscard]] fs::path operator/(std::string_view relative) const { return temp_ / relative; }
+
+  void consoles(std::string_view names) { zel::testing::write_file(temp_ / "sys/class/tty/console/active", names); }
+
+  void console_device(const std::string& name, dev_t device) {
+    fs::create_directories(temp_ / "sys/class/tty" / name);
+    zel::testing::write_file(temp_ / "sys/class/tty" / name / "dev",
+                             std::to_string(major(device)) + ":" + std::to_string(minor(device)) + "\n");
+  }
+
+  // A process entry whose status names `tty` (0: none) as its controlling terminal.
+  void process(int pid, unsigned long long tty) {
+    process_status(pid, std::to_string(pid) + " (agetty) S 1 " + std::to_string(pid) + " " + std::to_string(pid) +
+                            " " + std::to_string(static_cast<int>(tty)) + " -1 4194560 0 0 0 0\n");
+  }
+
+  void process_status(int pid, std::string_view text) {
+    fs::create_directories(temp_ / "proc" / std::to_string(pid));
+    zel::testing::write_file(temp_ / "proc" / std::to_string(pid) / "stat", text);
+  }
+
+ private:
+  zel::testing::TempFolder temp_;
+};
+
+// How /proc/<pid>/stat encodes a device number.
+unsigned long long stat_number(dev_t device) {
+  const unsigned long long major_number = major(device), minor_number = minor(device);
+  return (minor_number & 0xff) | (major_number << 8) | ((minor_number & ~0xffull) << 12);
+}
+
+TEST(OpenTerminal, RefusesConsolesAndHeldLinesAndWhatCannotBeChecked) {
+  PtyPair pty;
+  struct stat status {};
+  ASSERT_EQ(stat(pty.slave_path.c_str(), &status), 0);
+  const dev_t line = status.st_rdev, other_line = makedev(4, 65);
+  struct Case {
+    std::string name;
+    std::function<void(KernelFixture&)> lay_out;
+    std::string refusal;  // empty: the line opens
+  };
+  const auto quoted = "\"" + pty.slave_path + "\"";
+  const Case cases[] = {
+      {"no console list, no process", [](KernelFixture&) {}, ""},
+      {"consoles and processes elsewhere",
+       [&](KernelFixture& kernel) {
+         kernel.consoles("tty0 ttyS1\n");
+         kernel.console_device("tty0", makedev(4, 0));
+         kernel.console_device("ttyS1", other_line);
+         kernel.process(1, 0);
+         kernel.process(200, stat_number(other_line));
+         fs::create_directories(kernel / "proc/self");
+       },
+       ""},
+      {"a process that ended while the folder was read",
+       [](KernelFixture& kernel) { fs::create_directories(kernel / "proc/300"); }, ""},
+      {"the kernel's console",
+       [&](KernelFixture& kernel) {
+         kernel.consoles("tty0 ttyFIX0\n");
+         kernel.console_device("tty0", makedev(4, 0));
+         kernel.console_device("ttyFIX0", line);
+       },
+       quoted + " is a console of the kernel, not a free serial line"},
+      {"a console without a device number",
+       [](KernelFixture& kernel) { kernel.consoles("ttyGONE\n"); },
+       quoted + " counts as a console, as the consoles cannot be checked: cannot read "},
+      {"a console list that cannot be read",
+       [](KernelFixture& kernel) { fs::create_directories(kernel / "sys/class/tty/console/active"); },
+       quoted + " counts as a console, as the consoles cannot be checked: cannot read "},
+      {"a console named like a path",
+       [](KernelFixture& kernel) { kernel.consoles("../../../../dev\n"); },
+       quoted + " counts as a console, as the consoles cannot be checked: the console \"../../../../dev\" names no device"},
+      {"the controlling terminal of a process",
+       [&](KernelFixture& kernel) {
+         kernel.process(1, 0);
+         kernel.process(400, stat_number(line));
+       },
+       quoted + " is the terminal of a running session, not a free serial line"},
+      {"a process status that cannot be read",
+       [](KernelFixture& kernel) { fs::create_directories(kernel / "proc/500/stat"); },
+       quoted + " counts as in use, as its users cannot be checked: cannot read "},
+      {"a process status that is not one",
+       [](KernelFixture& kernel) { kernel.process_status(600, "600 agetty S 1 600 600"); },
+       quoted + " counts as in use, as its users cannot be checked: "},
+      {"no driver table",
+       [](KernelFixture& kernel) { fs::remove(kernel / "proc/tty/drivers"); },
+       quoted + " cannot be checked as a serial line: cannot read "},
+  };
+  for (const auto& [name, lay_out, refusal] : cases) {
+    SCOPED_TRACE(name);
+    KernelFixture kernel;
+    lay_out(kernel);
+    const auto opened = open_terminal(pty.slave_path, 9600, kernel.folders());
+    if (refusal.empty()) {
+      EXPECT_TRUE(opened) << opened.error();
+    } else {
+      ASSERT_FALSE(opened);
+      EXPECT_THAT(opened.error(), ::testing::StartsWith(refusal));
+    }
+  }
 }
 
 // A terminal window's shell reads its keystrokes from its terminal; the page must not read them too.
