@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace zel::serial {
 namespace {
@@ -20,7 +21,11 @@ bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || 
 std::expected<std::unique_ptr<SerialLine>, std::string> SerialLine::open(files::Descriptor line, LineEvents events) {
   files::Descriptor wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!wake) return std::unexpected(std::string("cannot watch the serial line: ") + std::strerror(errno));
-  return std::unique_ptr<SerialLine>(new SerialLine(std::move(line), std::move(wake), std::move(events)));
+  try {
+    return std::unique_ptr<SerialLine>(new SerialLine(std::move(line), std::move(wake), std::move(events)));
+  } catch (const std::system_error& error) {
+    return std::unexpected(std::string("cannot start the serial line's thread: ") + error.what());
+  }
 }
 
 SerialLine::SerialLine(files::Descriptor line, files::Descriptor wake, LineEvents events)

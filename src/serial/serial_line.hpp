@@ -34,7 +34,8 @@ using WriteDone = std::function<void(std::expected<void, std::string>)>;
 class SerialLine {
  public:
   /// @brief Serves `line`, which must be non-blocking. Fails, with the system's reason, when the
-  /// descriptor that wakes the line's thread cannot be made (none left): closing could not stop it.
+  /// descriptor that wakes the line's thread cannot be made (none left): closing could not stop it;
+  /// or when the system starts no thread for it.
   [[nodiscard]] static std::expected<std::unique_ptr<SerialLine>, std::string> open(files::Descriptor line,
                                                                                     LineEvents events);
   /// @brief Closes the line; writes still waiting fail.
