@@ -1,6 +1,7 @@
 // Serves a built page folder on 127.0.0.1 for a browser, with bench/home-recorder.js added before
-// </head> of its index.html; the recorder's POST to /home-painted is written to the file named by the
-// second argument. Prints the port once listening.
+// </head> of its index.html (as a script file: the page's policy runs no inline script); the
+// recorder's POST to /home-painted is written to the file named by the second argument. Prints the
+// port once listening.
 // Arguments: page folder, file for the painted time.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -9,7 +10,8 @@ import { fileURLToPath } from 'node:url';
 
 const [folder, paintedFile] = process.argv.slice(2);
 const recorder = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'home-recorder.js'), 'utf8');
-const index = readFileSync(join(folder, 'index.html'), 'utf8').replace('</head>', `<script>${recorder}</script></head>`);
+const RECORDER_PATH = '/home-recorder.js';
+const index = readFileSync(join(folder, 'index.html'), 'utf8').replace('</head>', `<script src=".${RECORDER_PATH}"></script></head>`);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.json': 'application/json', '.css': 'text/css',
   '.png': 'image/png', '.ico': 'image/x-icon' };
 
@@ -25,7 +27,7 @@ const server = createServer((request, response) => {
     return;
   }
   try {
-    const body = path === '/' || path === '/index.html' ? index : readFileSync(join(folder, path));
+    const body = path === '/' || path === '/index.html' ? index : path === RECORDER_PATH ? recorder : readFileSync(join(folder, path));
     response.writeHead(200, { 'content-type': types[extname(path) || '.html'] ?? 'application/octet-stream' }).end(body);
   } catch {
     response.writeHead(404).end();

@@ -1,5 +1,6 @@
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+import { CONTENT_SECURITY_POLICY } from './contentSecurityPolicy.ts';
 import { kioskConfig, kioskThemes, splitKitStyleSheet } from './tamagui.kiosk.ts';
 
 const kitThemesModule = '@tamagui/themes/v3-themes';
@@ -78,6 +79,16 @@ function kitAtBuildTime(production: boolean): Plugin {
   };
 }
 
+/** Every page built here carries the policy, first in its head, before anything it governs. */
+function contentSecurityPolicy(): Plugin {
+  return {
+    name: 'zel-content-security-policy',
+    transformIndexHtml: () => [
+      { tag: 'meta', attrs: { 'http-equiv': 'Content-Security-Policy', content: CONTENT_SECURITY_POLICY }, injectTo: 'head-prepend' },
+    ],
+  };
+}
+
 export default defineConfig(({ mode }) => {
   const kitAtBuild = mode === 'production';
   return {
@@ -89,7 +100,7 @@ export default defineConfig(({ mode }) => {
       // React Native libraries such as react-native-svg ship their browser code in *.web.* files.
       extensions: ['.web.tsx', '.web.ts', '.web.jsx', '.web.js', '.mjs', '.js', '.mts', '.ts', '.jsx', '.tsx', '.json'],
     },
-    plugins: [kitAtBuildTime(kitAtBuild)],
+    plugins: [kitAtBuildTime(kitAtBuild), contentSecurityPolicy()],
     define: {
       'process.env.TAMAGUI_TARGET': JSON.stringify('web'),
       __DEV__: JSON.stringify(mode !== 'production'),

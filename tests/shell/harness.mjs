@@ -15,6 +15,8 @@ export const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../.
 export const executable = join(repository, "build/shell-test/zel-container");
 // The program as shipped, with the real page, built by scripts/build; ZEL_RELEASE_EXECUTABLE names another build.
 export const releaseExecutable = process.env.ZEL_RELEASE_EXECUTABLE ?? join(repository, "build/zel-container");
+// The real page with web/test/policy-probe.js added, built by tests/shell/run beside the check page's program.
+export const probedPageExecutable = join(repository, "build/shell-test/zel-container-probed-page");
 export const title = "Zel Container";
 export const identifier = "dev.zel.container";
 

@@ -21,6 +21,7 @@ async function installProbeApp(dataFolder) {
   await cp(join(repository, "tests/shell/probe-app"), app, { recursive: true });
   await cp(join(web, "requirejs/require.js"), join(app, "require.js"));
   await cp(join(web, "mobx/dist/mobx.umd.development.js"), join(app, "mobx.js"));
+  await cp(join(repository, "tests/shell/hosted-library.js"), join(app, "hosted-library.js"));
   await mkdir(join(config, "apps", "other"), { mode: 0o700 });
   await writeFile(join(config, "apps", "other", "secret.txt"), "another app's file");
   const options = join(config, "options.json");

@@ -1,15 +1,17 @@
 import { useState } from 'react';
 import { YStack, type ViewProps } from 'tamagui';
-import { RELOAD_DELAY_MS, reloadFrame, useFrameLoading, useLater } from '../runtime/hosted/frames';
-import { useNodeParams, useNodeStyles, useNodeTitle } from '../runtime/nodes/hooks';
-import { frameStyle } from './frame';
+import { RELOAD_DELAY_MS, reloadFrame, useFrameAddress, useFrameLoading, useLater } from '../runtime/hosted/frames';
+import { useNode, useNodeParams, useNodeStyles, useNodeTitle } from '../runtime/nodes/hooks';
+import { frameStyle, RefusedFrame } from './frame';
 import { LoadingOverlay } from './kit';
 import type { ParamField } from './registry';
 
 /** An ordinary web page by its address, with no connection to the runtime; it draws no children. */
 export default function Browser() {
+  const node = useNode();
   const [param] = useNodeParams(['url']);
-  const url = typeof param === 'string' && param !== '' ? param : undefined;
+  const address = useFrameAddress(node, param);
+  const url = address?.allowed ? address.url : undefined;
   const title = useNodeTitle();
   const [style] = useNodeStyles(['default']);
   const [frame, setFrame] = useState<HTMLIFrameElement | null>(null);
@@ -20,8 +22,14 @@ export default function Browser() {
   });
   return (
     <YStack flex={1} width="100%" style={style as ViewProps['style']}>
-      <iframe ref={setFrame} src={url} title={title} style={frameStyle(loading)} />
-      {loading && <LoadingOverlay />}
+      {address?.allowed === false ? (
+        <RefusedFrame />
+      ) : (
+        <>
+          <iframe ref={setFrame} src={url} title={title} style={frameStyle(loading)} />
+          {loading && <LoadingOverlay />}
+        </>
+      )}
     </YStack>
   );
 }

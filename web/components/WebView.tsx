@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import type { LayoutChangeEvent } from 'react-native-web';
 import { YStack, type TextProps } from 'tamagui';
-import { RELOAD_DELAY_MS, reloadFrame, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../runtime/hosted/frames';
+import { RELOAD_DELAY_MS, reloadFrame, useFrameAddress, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../runtime/hosted/frames';
 import { useNode, useNodeParams, useNodeStyles, useNodeTitle } from '../runtime/nodes/hooks';
-import { frameStyle } from './frame';
+import { frameStyle, RefusedFrame } from './frame';
 import { LoadingOverlay, Text } from './kit';
 import type { ClassProps } from './registry';
 
@@ -11,7 +11,9 @@ import type { ClassProps } from './registry';
 export default function WebView({ url }: ClassProps) {
   const node = useNode();
   const [pageUri] = useNodeParams(['@uri']);
-  const pageUrl = url ?? (typeof pageUri === 'string' ? pageUri : undefined);
+  const address = useFrameAddress(node, url ?? pageUri);
+  const pageUrl = address?.allowed ? address.url : undefined;
+  const refused = address?.allowed === false;
   const title = useNodeTitle();
   const [titleStyle] = useNodeStyles(['title']);
   const [frame, setFrame] = useState<HTMLIFrameElement | null>(null);
@@ -29,8 +31,9 @@ export default function WebView({ url }: ClassProps) {
   return (
     <YStack flex={1} width="100%" onLayout={onLayout}>
       {showsTitle && <Text style={titleStyle as TextProps['style']}>{title}</Text>}
+      {refused && <RefusedFrame />}
       {pageUrl ? <iframe ref={setFrame} src={pageUrl} title={title} scrolling="no" style={frameStyle(loading)} /> : null}
-      {loading && <LoadingOverlay />}
+      {loading && !refused && <LoadingOverlay />}
     </YStack>
   );
 }

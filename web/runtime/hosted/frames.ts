@@ -1,10 +1,14 @@
 // Frames of hosted pages: their loading, their reloads, and their binding to the node's peer.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { bindFrame, WindowRPC } from '../../messaging/window-rpc';
 import type { ComponentNode } from '../nodes/ComponentNode';
+import { frameAddressVerdict } from '../nodes/frameAddresses';
 import { getLogger } from '../store/logger';
+import type { AddressVerdict } from '../urlGate';
 import { attachToRPC } from './attach';
 import { watchFrame } from './watchdog';
+
+const nodeLogger = getLogger('node');
 
 /** A frame that failed to load is tried again this much later. */
 export const RELOAD_DELAY_MS = 1000;
@@ -12,6 +16,19 @@ export const RELOAD_DELAY_MS = 1000;
 /** Loads the frame's address again. */
 export function reloadFrame(frame: HTMLIFrameElement | null): void {
   if (frame) frame.src = frame.src;
+}
+
+/**
+ * The gate's verdict on the address the node's frame would show (nothing while it has none); a
+ * refusal is logged once per address, with its reason.
+ */
+export function useFrameAddress(node: ComponentNode, address: unknown): AddressVerdict | undefined {
+  const verdict = useMemo(() => frameAddressVerdict(address), [address]);
+  const refusal = verdict?.allowed === false ? verdict.reason : undefined;
+  useEffect(() => {
+    if (refusal) nodeLogger.warn(`${node.className} ${node.instanceId}: refused the address of its frame: ${refusal}`);
+  }, [node, refusal, verdict]);
+  return verdict;
 }
 
 /** Whether the element takes part in the layout: inside a container with display none it has no boxes. */

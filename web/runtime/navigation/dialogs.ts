@@ -53,7 +53,7 @@ export function closeDialog(target: string | ScreenNode): Promise<void> {
 }
 
 /** The content as layout data that fills the dialog. */
-function dialogContent(content: DialogRequest['content']): LayoutNode | undefined {
+export function dialogContent(content: DialogRequest['content']): LayoutNode | undefined {
   const data = isLayoutData(content) ? content : resolveContent(content);
   if (!data) return undefined;
   const styles = isRecord(data.styles) ? data.styles : {};

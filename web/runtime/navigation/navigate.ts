@@ -3,14 +3,17 @@ import { layoutChildren } from '../nodes/layoutData';
 import { ScreenNode } from '../nodes/ScreenNode';
 import type { LayoutNode } from '../store/types';
 import { resolve } from '../uri';
+import { checkWebAddress } from '../urlGate';
 import { buildScreen, defaultLayoutUri, fillContentSlots, type NavigationRequest } from './screens';
 import { navigationStack } from './stack';
 
-const WEB_ADDRESS = /^https?:\/\//;
-
-/** Shows the request's screen: pushed, put in the top one's place, or applied to the top one. */
+/**
+ * Shows the request's screen: pushed, put in the top one's place, or applied to the top one. A "uri"
+ * that the gate takes for a web address opens in a browser; anything else is a resource URI.
+ */
 export async function navigate(request: NavigationRequest): Promise<void> {
-  const data = WEB_ADDRESS.test(request.uri) ? browserScreen(request) : buildScreen(request);
+  const web = checkWebAddress(request.uri);
+  const data = web.allowed ? browserScreen(request, web.url) : buildScreen(request);
   if (!data) return;
   const top = navigationStack.currentItem;
   if (request.mode === 'replace' && top && top.template === data.template) {
@@ -23,11 +26,11 @@ export async function navigate(request: NavigationRequest): Promise<void> {
 }
 
 /** The default layout showing the address in a browser as its content. */
-function browserScreen(request: NavigationRequest): LayoutNode {
+function browserScreen(request: NavigationRequest, url: string): LayoutNode {
   const layout = cloneDeep(resolve(defaultLayoutUri()) ?? {});
   return fillContentSlots(layout, {
     className: '@internal:Browser',
-    params: { ...request.params, url: request.uri },
+    params: { ...request.params, url },
     title: request.title,
     styles: cloneDeep(request.styles) ?? {},
   });

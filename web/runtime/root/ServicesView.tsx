@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { View } from 'react-native-web';
-import { RELOAD_DELAY_MS, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../hosted/frames';
+import { RELOAD_DELAY_MS, useFrameAddress, useFrameLoading, useFramePeer, useLater, useNodePeer } from '../hosted/frames';
 import type { ScreenNode } from '../nodes';
 import { useServices } from '../services-binding';
 import { isRecord, store } from '../store';
@@ -19,17 +19,24 @@ function isEnabled(uri: string): boolean {
   return isRecord(entry) && entry.enabled === true;
 }
 
+/** The address of the service's page; nothing for a node that names no service. */
+function servicePage(node: ScreenNode): string | undefined {
+  const { className } = node;
+  return className.startsWith(SERVICE_CLASS_PREFIX) ? servicePageUrl(className.slice(SERVICE_CLASS_PREFIX.length)) : undefined;
+}
+
 /**
  * The service's page in a hidden frame, its peer bound to it; a page that fails to load, or stays
- * silent as a failed one does, is tried again with a new peer.
+ * silent as a failed one does, is tried again with a new peer. A page whose address the gate refuses
+ * gets no frame.
  */
 function ServiceHost({ node }: { node: ScreenNode }) {
   const [attempt, setAttempt] = useState(0);
   const later = useLater();
-  if (!node.className.startsWith(SERVICE_CLASS_PREFIX)) return null;
-  const url = servicePageUrl(node.className.slice(SERVICE_CLASS_PREFIX.length));
+  const address = useFrameAddress(node, servicePage(node));
+  if (!address?.allowed) return null;
   const retry = () => later(() => setAttempt((count) => count + 1), RELOAD_DELAY_MS);
-  return <ServiceFrame key={attempt} node={node} url={url} onLoadError={retry} />;
+  return <ServiceFrame key={attempt} node={node} url={address.url} onLoadError={retry} />;
 }
 
 function ServiceFrame({ node, url, onLoadError }: { node: ScreenNode; url: string; onLoadError: () => void }) {
