@@ -1,3 +1,4 @@
+import { useEffect } from 'react';
 import { Pressable, StyleSheet, View } from 'react-native-web';
 import { closeDialog } from '../navigation';
 import type { ScreenNode } from '../nodes';
@@ -5,6 +6,7 @@ import { NodeView } from '../nodes/NodeRenderer';
 import { getLogger, isRecord } from '../store';
 import { useDialogs } from '../store/hooks';
 import { FILL_PARENT } from './fill';
+import { useHeldFocus, useInert } from './inert';
 
 const logger = getLogger('app');
 
@@ -17,17 +19,33 @@ function dimension(param: unknown, style: unknown): Dimension {
   return 'auto';
 }
 
-/** A dialog centred above the screens; pressing the backdrop closes it unless it is not "cancelable". */
-function DialogLayer({ dialog }: { dialog: ScreenNode }) {
+/**
+ * A dialog centred above the screens; pressing the backdrop or Escape closes it unless it is not
+ * "cancelable". The top dialog holds the focus; those below it are inert.
+ */
+function DialogLayer({ dialog, top }: { dialog: ScreenNode; top: boolean }) {
   logger.debug(`render dialog ${dialog.uri}`);
   const { width, height, cancelable } = dialog.params;
   const own = isRecord(dialog.styles.default) ? dialog.styles.default : {};
-  const onBackdropPress = () => {
+  const cancel = () => {
     if (cancelable !== false) void closeDialog(dialog);
   };
+  const ref = useInert<HTMLElement>(!top);
+  useHeldFocus(ref, top);
+  useEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.stopPropagation();
+      cancel();
+    };
+    element.addEventListener('keydown', onKeyDown);
+    return () => element.removeEventListener('keydown', onKeyDown);
+  });
   return (
-    <View style={styles.layer} testID={`dialog:${dialog.uri}`}>
-      <Pressable style={styles.backdrop} onPress={onBackdropPress} />
+    <View ref={ref as never} style={styles.layer} testID={`dialog:${dialog.uri}`}>
+      <Pressable style={styles.backdrop} onPress={cancel} />
       <View style={{ zIndex: 100, width: dimension(width, own.width), height: dimension(height, own.height) } as never}>
         <NodeView node={dialog} overlay={FILL_PARENT} />
       </View>
@@ -45,8 +63,8 @@ export function DialogsView() {
   const dialogs = useDialogs() as ScreenNode[];
   return (
     <>
-      {dialogs.map((dialog) => (
-        <DialogLayer key={`dialog:${dialog.uri}`} dialog={dialog} />
+      {dialogs.map((dialog, index) => (
+        <DialogLayer key={`dialog:${dialog.uri}`} dialog={dialog} top={index === dialogs.length - 1} />
       ))}
     </>
   );

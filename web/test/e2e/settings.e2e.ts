@@ -158,6 +158,49 @@ describe('the pass-code gate', () => {
   });
 });
 
+/** Where the focus is: "modal" inside a modal box, else the test id of the screen or dialog layer holding it, or "body". */
+const focusedLayer = (page: Page) =>
+  page.evaluate(() => {
+    const focused = document.activeElement;
+    if (focused?.closest('dialog')) return 'modal';
+    return focused?.closest('[data-testid^="page:"], [data-testid^="dialog:"]')?.getAttribute('data-testid') ?? 'body';
+  });
+const focusedText = (page: Page) => page.evaluate(() => (document.activeElement as HTMLElement | null)?.innerText ?? '');
+
+describe('keyboard focus', () => {
+  it('Tab walks the settings screen only: the home screen below takes neither focus nor clicks', async () => {
+    const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await openSettings(page);
+    await tab(page, '系统设置').waitFor();
+    const layers = new Set<string>();
+    for (let step = 0; step < 40; step += 1) {
+      await page.keyboard.press('Tab');
+      layers.add(String(await focusedLayer(page)));
+    }
+    expect([...layers].filter((layer) => layer !== 'body')).toEqual(['page:@layout:root/settings']);
+    expect(await page.locator('[data-testid="page:@layout:root/home"]').evaluate((element) => (element as HTMLElement).inert)).toBe(true);
+    expect(errors).toEqual([]);
+  });
+
+  it('the pass-code change dialog keeps Tab inside, closes on Escape and gives the focus back', async () => {
+    const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await openSettings(page);
+    const opener = page.getByRole('button', { name: '设置管理密码' });
+    await opener.focus();
+    await page.keyboard.press('Enter');
+    const title = page.getByText('密码修改', { exact: true });
+    await title.waitFor();
+    for (let step = 0; step < 12; step += 1) {
+      await page.keyboard.press('Tab');
+      expect(await focusedLayer(page)).toBe('modal');
+    }
+    await page.keyboard.press('Escape');
+    await title.waitFor({ state: 'detached' });
+    await expect.poll(() => focusedText(page)).toBe('设置管理密码');
+    expect(errors).toEqual([]);
+  });
+});
+
 describe('the system tab', () => {
   it('"更新" stores the gateway settings typed in, and the page signs in at the gateway with them', async () => {
     const gateway = await TestGateway.start(WebSocketServer, {
