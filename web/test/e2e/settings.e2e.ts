@@ -114,6 +114,46 @@ describe('the pass-code gate', () => {
     expect(errors).toEqual([]);
   });
 
+  it('keeps the focus in its emptied field after a wrong code, so the keyboard alone gets through', async () => {
+    const { page, errors } = await openWith();
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    const field = page.locator('input[type="password"]');
+    await page.keyboard.type('12345678');
+    await page.keyboard.press('Enter');
+    await page.getByText('密码错误!', { exact: true }).waitFor();
+    expect(await field.inputValue()).toBe('');
+    expect(await field.evaluate((input) => input === document.activeElement)).toBe(true);
+    await page.keyboard.type(DEFAULT_PASS_CODE);
+    await page.keyboard.press('Enter');
+    await tab(page, '系统设置').waitFor();
+    expect(errors).toEqual([]);
+  });
+
+  it('after 5 wrong codes in a row checks no code, the right one included, for 30 s', async () => {
+    const start = new Date('2026-03-02T08:00:00Z').getTime();
+    const { page, errors } = await openWith();
+    await page.clock.setFixedTime(start);
+    await openSettings(page);
+    await gateTitle(page).waitFor();
+    for (let wrong = 1; wrong <= 4; wrong += 1) {
+      await giveSettingsPassCode(page, `1000000${wrong}`);
+      await page.getByText('密码错误!', { exact: true }).waitFor();
+    }
+    await giveSettingsPassCode(page, '10000005');
+    await page.getByText('密码错误次数过多, 请30秒后再试!', { exact: true }).waitFor();
+
+    await page.clock.setFixedTime(start + 10_000);
+    await giveSettingsPassCode(page, DEFAULT_PASS_CODE);
+    await page.getByText('密码错误次数过多, 请20秒后再试!', { exact: true }).waitFor();
+    expect(await tab(page, '系统设置').count()).toBe(0);
+
+    await page.clock.setFixedTime(start + 30_000);
+    await giveSettingsPassCode(page, DEFAULT_PASS_CODE);
+    await tab(page, '系统设置').waitFor();
+    expect(errors).toEqual([]);
+  });
+
   it('leaves the settings on Escape without granting them', async () => {
     const { page, errors } = await openWith();
     await openSettings(page);
@@ -133,7 +173,7 @@ describe('the pass-code gate', () => {
     expect(errors).toEqual([]);
   });
 
-  it('changes the pass code when both entries agree, and its corner button closes the dialog', async () => {
+  it('refuses an empty, blank or unconfirmed new pass code, sets one that both entries agree on, and its corner button closes the dialog', async () => {
     const { page, errors, messages } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
     await openSettings(page);
     const title = page.getByText('密码修改', { exact: true });
@@ -143,15 +183,25 @@ describe('the pass-code gate', () => {
     await title.waitFor({ state: 'detached' });
 
     await page.getByText('设置管理密码', { exact: true }).click();
-    await page.getByLabel('请输入新密码').fill('1357');
-    await page.getByLabel('请确认新密码').fill('1358');
-    await page.getByText('提交', { exact: true }).click();
-    await page.getByText('密码输入不一致!', { exact: true }).waitFor();
-    expect((await storedOptions(page)).root.passCode).toBe('');
+    for (const [entry, confirmation, refusal] of [
+      ['', '', '密码不能为空!'],
+      ['1357', '1358', '密码输入不一致!'],
+      ['   ', '   ', '密码不能为空!'],
+      ['', '1357', '密码输入不一致!'],
+    ]) {
+      await page.getByLabel('请输入新密码').fill(entry);
+      await page.getByLabel('请确认新密码').fill(confirmation);
+      await page.getByText('提交', { exact: true }).click();
+      await page.getByText(refusal, { exact: true }).waitFor();
+      expect(await title.isVisible()).toBe(true);
+      expect((await storedOptions(page)).root.passCode).toBe('');
+    }
 
+    await page.getByLabel('请输入新密码').fill('1357');
     await page.getByLabel('请确认新密码').fill('1357');
     await page.getByText('提交', { exact: true }).click();
     await title.waitFor({ state: 'detached' });
+    await page.getByText('密码修改成功!', { exact: true }).waitFor();
     await expect.poll(async () => (await storedOptions(page))?.root?.passCode).toBe('1357');
     expect(messages.filter((message) => message.includes('1357'))).toEqual([]);
     expect(errors).toEqual([]);
