@@ -22,7 +22,7 @@ const web = resolve(import.meta.dirname, '../..');
 // A remote app "panel": a component with parameters of its own on its layout "wall", and a service.
 const panelConfig = {
   name: '面板',
-  options: { site: { name: '站点', defaultValue: '' } },
+  options: { site: { name: '站点', defaultValue: '' }, ports: { name: '端口', defaultValue: ['COM1', 'COM2'] }, retries: { name: '重试次数', type: 'number', defaultValue: 3 } },
   components: { clock: { name: '时钟组件', options: { greeting: { name: '问候', defaultValue: 'hi' } } } },
   services: { sync: { name: '同步服务' } },
 };
@@ -79,6 +79,13 @@ async function openSettings(page: Page, home = '@layout:root/home') {
 }
 
 const tab = (page: Page, name: string) => page.getByRole('tab', { name });
+
+/** Opens the settings at the parameters of the remote app "面板" in the apps tab. */
+async function openPanelParameters(page: Page, home?: string) {
+  await openSettings(page, home);
+  await tab(page, '应用管理').click();
+  await page.getByText('面板', { exact: true }).click();
+}
 const gateTitle = (page: Page) => page.getByText('请输入管理密码', { exact: true });
 const storedOptions = (page: Page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? 'null'), OPTIONS_KEY);
 
@@ -276,6 +283,44 @@ describe('the system tab', () => {
   });
 });
 
+describe('"更新" with values that cannot work', () => {
+  it.each([
+    ['网关地址', 'matrix.wsAddress', 'not a url', '应为 ws:// 或 wss:// 开头的网关地址'],
+    ['网关地址', 'matrix.wsAddress', 'http://127.0.0.1:8080', '应为 ws:// 或 wss:// 开头的网关地址'],
+    ['设备密钥 (32位十六进制)', 'ble.deviceKey', 'zz-not-hex', '应为32位十六进制数字'],
+  ])('the system tab refuses %s %j = %j, says why under the field and writes nothing', async (name, label, text, reason) => {
+    const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await openSettings(page);
+    await page.getByLabel(label, { exact: true }).fill(text);
+    await page.getByRole('alert').filter({ hasText: reason }).waitFor();
+    await page.getByText('更新', { exact: true }).click();
+    await page.getByText('更新失败!', { exact: true }).waitFor();
+    await page.getByText(`${name}: ${reason}`, { exact: true }).waitFor();
+    expect(await storedOptions(page)).toEqual({ root: { passCode: '' } });
+    expect(errors).toEqual([]);
+  });
+
+  it.each([
+    ['重试次数', 'retries', 'abc', '请输入数字'],
+    ['重试次数', 'retries', '', '请输入数字'],
+    ['端口', 'ports', 'a: [unclosed', 'YAML 格式错误'],
+  ])('an app\'s parameters refuse %s %j = %j', async (name, label, text, reason) => {
+    const { page, errors } = await openWith(
+      {
+        [CONFIG_KEY]: { remoteApps: { panel: { uri: `${panel.origin}/panel` } } },
+        [OPTIONS_KEY]: { root: { passCode: '' } },
+      },
+    );
+    await openPanelParameters(page);
+    await page.getByLabel(label, { exact: true }).fill(text);
+    expect(await page.getByRole('alert').allInnerTexts()).toEqual([reason]);
+    await page.getByText('更新', { exact: true }).click();
+    await page.getByText(`${name}: ${reason}`, { exact: true }).waitFor();
+    expect((await storedOptions(page)).panel).toBeUndefined();
+    expect(errors).toEqual([]);
+  });
+});
+
 describe('the settings of a remote app', () => {
   const documents = () => ({
     [CONFIG_KEY]: { remoteApps: { panel: { uri: `${panel.origin}/panel` } }, home: '@layout:panel/wall' },
@@ -301,13 +346,36 @@ describe('the settings of a remote app', () => {
 
   it('"更新" of an app\'s parameters saves them as its options', async () => {
     const { page, errors } = await openWith(documents(), HOME);
-    await openSettings(page, HOME);
-    await tab(page, '应用管理').click();
-    await page.getByText('面板', { exact: true }).click();
+    await openPanelParameters(page, HOME);
     await page.getByLabel('site', { exact: true }).fill('大厅');
     await page.getByText('更新', { exact: true }).click();
     await page.getByText('更新成功!', { exact: true }).waitFor();
-    expect((await storedOptions(page)).panel).toEqual({ site: '大厅' });
+    expect((await storedOptions(page)).panel).toEqual({ site: '大厅', ports: ['COM1', 'COM2'], retries: 3 });
+    expect(errors).toEqual([]);
+  });
+
+  it('a YAML field stays a YAML field whatever is typed, and says why text that holds no record or list is not taken', async () => {
+    const { page, errors } = await openWith(documents(), HOME);
+    await openPanelParameters(page, HOME);
+    const ports = page.getByLabel('ports', { exact: true });
+    expect(await ports.inputValue()).toBe('- COM1\n- COM2\n');
+    const texts: [string, string | undefined][] = [
+      ['COM1', '应为 YAML 对象或列表'],
+      ['42', '应为 YAML 对象或列表'],
+      ['- COM1\n- COM3', undefined],
+      ['key: [unclosed', 'YAML 格式错误'],
+      ['true', '应为 YAML 对象或列表'],
+      ['port: COM4', undefined],
+    ];
+    for (const [text, problem] of texts) {
+      await ports.fill(text);
+      expect(await ports.evaluate((field) => field.tagName)).toBe('TEXTAREA');
+      expect(await ports.inputValue()).toBe(text);
+      expect(await page.getByRole('alert').allInnerTexts()).toEqual(problem ? [problem] : []);
+    }
+    await page.getByText('更新', { exact: true }).click();
+    await page.getByText('更新成功!', { exact: true }).waitFor();
+    expect((await storedOptions(page)).panel).toEqual({ site: '', ports: { port: 'COM4' }, retries: 3 });
     expect(errors).toEqual([]);
   });
 
@@ -326,7 +394,7 @@ describe('the settings of a remote app', () => {
     await page.getByText('更新', { exact: true }).click();
 
     await expect.poll(lastParams, WAIT).toMatchObject({ greeting: '你好' });
-    expect((await storedOptions(page)).panel).toEqual({ '@layouts': { wall: { 'clock-1': { site: '', greeting: '你好' } } } });
+    expect((await storedOptions(page)).panel).toEqual({ '@layouts': { wall: { 'clock-1': { site: '', ports: ['COM1', 'COM2'], retries: 3, greeting: '你好' } } } });
     expect(errors).toEqual([]);
   });
 });
