@@ -1,3 +1,4 @@
+import { X } from 'lucide-react';
 import { useEffect } from 'react';
 import { Pressable, StyleSheet, View } from 'react-native-web';
 import { closeDialog } from '../navigation';
@@ -21,11 +22,12 @@ function dimension(param: unknown, style: unknown): Dimension {
 
 /**
  * A dialog centred above the screens; pressing the backdrop or Escape closes it unless it is not
- * "cancelable". The top dialog holds the focus; those below it are inert.
+ * "cancelable", and so does its corner button when it asks for one ("closeButton"). The top dialog
+ * holds the focus; those below it are inert.
  */
 function DialogLayer({ dialog, top }: { dialog: ScreenNode; top: boolean }) {
   logger.debug(`render dialog ${dialog.uri}`);
-  const { width, height, cancelable } = dialog.params;
+  const { width, height, cancelable, closeButton } = dialog.params;
   const own = isRecord(dialog.styles.default) ? dialog.styles.default : {};
   const cancel = () => {
     if (cancelable !== false) void closeDialog(dialog);
@@ -44,10 +46,15 @@ function DialogLayer({ dialog, top }: { dialog: ScreenNode; top: boolean }) {
     return () => element.removeEventListener('keydown', onKeyDown);
   });
   return (
-    <View ref={ref as never} style={styles.layer} testID={`dialog:${dialog.uri}`}>
+    <View ref={ref} style={styles.layer} testID={`dialog:${dialog.uri}`}>
       <Pressable style={styles.backdrop} onPress={cancel} />
       <View style={{ zIndex: 100, width: dimension(width, own.width), height: dimension(height, own.height) } as never}>
         <NodeView node={dialog} overlay={FILL_PARENT} />
+        {closeButton === true ? (
+          <Pressable role="button" aria-label="关闭" style={styles.close} onPress={() => void closeDialog(dialog)}>
+            <X size={24} color="white" />
+          </Pressable>
+        ) : null}
       </View>
     </View>
   );
@@ -56,6 +63,7 @@ function DialogLayer({ dialog, top }: { dialog: ScreenNode; top: boolean }) {
 const styles = StyleSheet.create({
   layer: { ...StyleSheet.absoluteFillObject, alignItems: 'center', justifyContent: 'center' },
   backdrop: { ...StyleSheet.absoluteFillObject, backgroundColor: 'rgba(0,0,0,.5)' },
+  close: { position: 'absolute', top: 8, right: 8, padding: 6, borderRadius: 20, backgroundColor: 'rgba(0,0,0,.6)' },
 });
 
 /** The open dialogs, oldest first, above the screens. */

@@ -43,7 +43,7 @@ function ScreenLayer({ screen, active }: { screen: ScreenNode; active: boolean }
   }, [screen]);
 
   return (
-    <View ref={ref as never} style={StyleSheet.absoluteFill} testID={`page:${screen.uri}`}>
+    <View ref={ref} style={StyleSheet.absoluteFill} testID={`page:${screen.uri}`}>
       <Slide key={`screen.${screen.instanceId}`} offset={width} shown={left !== screen}>
         <NodeView node={screen} overlay={FILL_PARENT} />
       </Slide>
