@@ -94,6 +94,23 @@ async function giveSettingsPassCode(page: Page, passCode: string) {
   await page.getByText('提交', { exact: true }).click();
 }
 
+describe('the first start', () => {
+  const hint = (page: Page) => page.getByText('尚未设置网关: 点击右上角的设置图标, 或按 Ctrl+, 打开设置', { exact: true });
+
+  it('tells on the default home screen how to open the settings until a gateway is set', async () => {
+    const { page, errors } = await openWith({ [OPTIONS_KEY]: { root: { passCode: '' } } });
+    await hint(page).waitFor();
+    await page.getByRole('button', { name: '设置' }).click();
+    await page.getByLabel('matrix.wsAddress').fill('ws://127.0.0.1:9/ws');
+    await page.getByText('更新', { exact: true }).click();
+    await page.getByText('更新成功!', { exact: true }).waitFor();
+    await page.getByRole('button', { name: '返回' }).click();
+    await page.locator('[data-testid="page:@layout:root/settings"]').waitFor({ state: 'detached' });
+    expect(await hint(page).count()).toBe(0);
+    expect(errors).toEqual([]);
+  });
+});
+
 describe('the pass-code gate', () => {
   it('asks for the default pass code, refuses a wrong one, and within 15 minutes asks no more', async () => {
     const { page, errors, messages } = await openWith();
