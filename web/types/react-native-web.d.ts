@@ -40,6 +40,8 @@ declare module 'react-native-web' {
   export const Pressable: ComponentType<{
     style?: StyleProp | ((state: PressableStateCallbackType) => StyleProp);
     onPress?: () => void;
+    role?: 'button';
+    'aria-label'?: string;
     children?: ReactNode;
   }>;
 

@@ -1,8 +1,10 @@
 import { BrowserCodeReader, BrowserMultiFormatReader, type IScannerControls } from '@zxing/browser';
 
+/** "on" once the camera is being started, "refused" when it cannot be had, "none" when there is none. */
+export type CameraState = 'on' | 'refused' | 'none';
+
 export interface ScanEvents {
-  /** True once the camera is being started, false when it cannot be had. */
-  onCamera(available: boolean): void;
+  onCamera(state: CameraState): void;
   onText(text: string): void;
 }
 
@@ -11,15 +13,19 @@ const READER_OPTIONS = { delayBetweenScanSuccess: 500, delayBetweenScanAttempts:
 
 /**
  * Reads codes of every supported kind from the first camera into the video element until the
- * returned function is called. Without a camera nothing happens; a refused or busy camera is reported.
+ * returned function is called. A missing, refused or busy camera is reported.
  */
 export function scanFirstCamera(video: HTMLVideoElement, events: ScanEvents): () => void {
   let stopped = false;
   let controls: IScannerControls | undefined;
   const start = async () => {
     const [camera] = await BrowserCodeReader.listVideoInputDevices();
-    if (!camera || stopped) return;
-    events.onCamera(true);
+    if (stopped) return;
+    if (!camera) {
+      events.onCamera('none');
+      return;
+    }
+    events.onCamera('on');
     const reader = new BrowserMultiFormatReader(undefined, READER_OPTIONS);
     // Before access is granted a browser may list the camera without its id.
     const started = await reader.decodeFromVideoDevice(camera.deviceId || undefined, video, (result) => {
@@ -29,7 +35,7 @@ export function scanFirstCamera(video: HTMLVideoElement, events: ScanEvents): ()
     else controls = started;
   };
   start().catch(() => {
-    if (!stopped) events.onCamera(false);
+    if (!stopped) events.onCamera('refused');
   });
   return () => {
     stopped = true;

@@ -4,10 +4,12 @@ import { Pressable, StyleSheet, Text, View, type PressableStateCallbackType } fr
 import { navigate, navigationStack } from '../../runtime/navigation';
 import type { ComponentNode } from '../../runtime/nodes';
 import { useNode, useNodeTitle } from '../../runtime/nodes/hooks';
-import { useObserved } from '../../runtime/store/hooks';
+import { useObserved, useOption } from '../../runtime/store/hooks';
 import { clockText, showsBackButton } from './appBar';
 
 const SETTINGS_URI = '@layout:root/settings';
+const DEFAULT_HOME_URI = '@layout:root/home';
+const FIRST_START_HINT = '尚未设置网关: 点击右上角的设置图标, 或按 Ctrl+, 打开设置';
 // The kit's theme colour and body font (KitTheme), so that the bar draws as the kit would without its code.
 const THEME_COLOUR = 'var(--color)';
 const BODY_FONT = 'var(--f-family)';
@@ -27,9 +29,21 @@ export default function AppBar() {
       </View>
       {/* Padding, not margin: three cells of a third each leave no room for a margin. */}
       <View style={[styles.cell, styles.row, styles.actions]}>
-        <Action icon={RefreshCw} onPress={() => window.location.reload()} />
-        <Action icon={Settings2} onPress={() => void navigate({ uri: SETTINGS_URI })} />
+        <Action icon={RefreshCw} label="重新加载" onPress={() => window.location.reload()} />
+        <Action icon={Settings2} label="设置" onPress={() => void navigate({ uri: SETTINGS_URI })} />
       </View>
+      {screen?.uri === DEFAULT_HOME_URI ? <FirstStartHint /> : null}
+    </View>
+  );
+}
+
+/** Below the bar of the default home screen, until a gateway is set: how to reach the settings. */
+function FirstStartHint() {
+  const gateway = useOption<unknown>(['root', 'matrix', 'wsAddress'], undefined);
+  if (typeof gateway === 'string' && gateway !== '') return null;
+  return (
+    <View style={styles.hint}>
+      <Text style={[styles.text, styles.small]}>{FIRST_START_HINT}</Text>
     </View>
   );
 }
@@ -66,9 +80,9 @@ function Clock() {
   return <Text style={[styles.text, styles.small]}>{text}</Text>;
 }
 
-function Action({ icon: Icon, onPress }: { icon: LucideIcon; onPress: () => void }) {
+function Action({ icon: Icon, label, onPress }: { icon: LucideIcon; label: string; onPress: () => void }) {
   return (
-    <Pressable style={(state) => [styles.action, pressed(state)]} onPress={onPress}>
+    <Pressable role="button" aria-label={label} style={(state) => [styles.action, pressed(state)]} onPress={onPress}>
       <Icon size={28} color={THEME_COLOUR} />
     </Pressable>
   );
@@ -86,6 +100,7 @@ const styles = StyleSheet.create({
   back: { paddingRight: 16 },
   action: { padding: 8 },
   pressed: { opacity: 0.5 },
+  hint: { position: 'absolute', top: 64, left: 0, right: 0, alignItems: 'center', pointerEvents: 'none' },
   text: { fontFamily: BODY_FONT, color: THEME_COLOUR },
   title: { fontSize: 26 },
   small: { fontSize: 22 },

@@ -4,8 +4,9 @@ import { navigationStack } from '../navigation';
 import type { ScreenNode } from '../nodes';
 import { NodeView } from '../nodes/NodeRenderer';
 import { getLogger } from '../store';
-import { useObserved } from '../store/hooks';
+import { useDialogs, useObserved } from '../store/hooks';
 import { FILL_PARENT } from './fill';
+import { useInert } from './inert';
 import { DisplayedList } from './leavingDelay';
 import { useScreenDrawn } from './afterFirstPaint';
 import { usePageWidth } from './ScaledView';
@@ -23,9 +24,13 @@ function useDisplayedScreens(): readonly ScreenNode[] {
   return shown;
 }
 
-/** A screen in a layer of its own; its content slides in, and out again once the screen left the stack. */
-function ScreenLayer({ screen }: { screen: ScreenNode }) {
+/**
+ * A screen in a layer of its own; its content slides in, and out again once the screen left the stack.
+ * Only the top screen, with no dialog above it, takes the keyboard and the pointer.
+ */
+function ScreenLayer({ screen, active }: { screen: ScreenNode; active: boolean }) {
   const width = usePageWidth();
+  const ref = useInert<HTMLElement>(!active);
   const [left, setLeft] = useState<ScreenNode>();
   useScreenDrawn();
 
@@ -38,7 +43,7 @@ function ScreenLayer({ screen }: { screen: ScreenNode }) {
   }, [screen]);
 
   return (
-    <View style={StyleSheet.absoluteFill} testID={`page:${screen.uri}`}>
+    <View ref={ref} style={StyleSheet.absoluteFill} testID={`page:${screen.uri}`}>
       <Slide key={`screen.${screen.instanceId}`} offset={width} shown={left !== screen}>
         <NodeView node={screen} overlay={FILL_PARENT} />
       </Slide>
@@ -49,10 +54,12 @@ function ScreenLayer({ screen }: { screen: ScreenNode }) {
 /** Every screen of the navigation stack, later ones on top. */
 export function ScreensView() {
   const screens = useDisplayedScreens();
+  const top = useObserved(navigationStack, 'items', () => navigationStack.items.at(-1));
+  const dialogOpen = useDialogs().length > 0;
   return (
     <>
       {screens.map((screen) => (
-        <ScreenLayer key={`page:${screen.uri}`} screen={screen} />
+        <ScreenLayer key={`page:${screen.uri}`} screen={screen} active={screen === top && !dialogOpen} />
       ))}
     </>
   );

@@ -109,7 +109,7 @@ function AppParameters({ app }: { app: AppDefinition & { id: string } }) {
       </Row>
       <Separator borderColor="$color5" />
       <Row padding="$3">
-        <Button primary onPress={() => updateOptions(app.id, values)}>
+        <Button primary onPress={() => updateOptions(app.id, values, { fields: app.options, values })}>
           更新
         </Button>
       </Row>

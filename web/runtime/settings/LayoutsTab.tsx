@@ -18,9 +18,9 @@ export default function LayoutsTab() {
   const [selection, setSelection] = useState<LayoutSelection>();
   const select = (layoutUri: string, node: LayoutNode) =>
     setSelection(selectNode(apps, (path) => store.readOption(path), layoutUri, node) ?? selection);
-  const save = ({ appId, layoutId, instanceId, values }: LayoutSelection) =>
+  const save = ({ appId, layoutId, instanceId, fields, values }: LayoutSelection) =>
     // Put as a whole under its instance id, so that values left out of the form are dropped.
-    updateOptions([appId, '@layouts', layoutId], { [instanceId]: values });
+    updateOptions([appId, '@layouts', layoutId], { [instanceId]: values }, { fields, values });
 
   return (
     <Row flex={1} marginVertical="$3">

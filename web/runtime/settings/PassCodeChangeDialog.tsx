@@ -4,9 +4,9 @@ import { Button, Column, Dialog, Input, Label, Row, Separator } from '../../comp
 import { showToast } from '../root/toastState';
 import { store } from '../store';
 import { ModalBox } from './ModalBox';
-import { confirmedPassCode, PASS_CODE_OPTION } from './passCode';
+import { checkedPassCodeChange, PASS_CODE_OPTION } from './passCode';
 
-/** Asks for the new pass code twice; sets it when both agree. */
+/** Asks for the new pass code twice; sets it when both agree and it is not blank, and says how that went. */
 export function PassCodeChangeDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const [entry, setEntry] = useState('');
   const [confirmation, setConfirmation] = useState('');
@@ -16,12 +16,15 @@ export function PassCodeChangeDialog({ open, onClose }: { open: boolean; onClose
     setConfirmation('');
   }, [open]);
   const submit = () => {
-    const passCode = confirmedPassCode(entry, confirmation);
-    if (passCode === undefined) {
-      showToast('密码输入不一致!', { status: 'error' });
+    const change = checkedPassCodeChange(entry, confirmation);
+    if ('refused' in change) {
+      showToast(change.refused, { status: 'error' });
       return;
     }
-    store.setOptions([...PASS_CODE_OPTION], passCode).catch(() => undefined);
+    store.setOptions([...PASS_CODE_OPTION], change.passCode).then(
+      () => showToast('密码修改成功!', { status: 'success' }),
+      () => showToast('密码修改失败!', { status: 'error' }),
+    );
     onClose();
   };
   return (
@@ -32,7 +35,7 @@ export function PassCodeChangeDialog({ open, onClose }: { open: boolean; onClose
         <Label>请输入新密码</Label>
         <Input secureTextEntry aria-label="请输入新密码" value={entry} onChangeText={setEntry} />
         <Label>请确认新密码</Label>
-        <Input secureTextEntry aria-label="请确认新密码" value={confirmation} onChangeText={setConfirmation} onSubmitEditing={submit} />
+        <Input secureTextEntry aria-label="请确认新密码" value={confirmation} onChangeText={setConfirmation} onSubmitEditing={submit} blurOnSubmit={false} />
       </Column>
       <Separator />
       <Row padding="$3" gap="$2" justifyContent="flex-end">

@@ -5,6 +5,7 @@ import { platformKind } from '../platform';
 import { store } from '../store';
 import { useOption, useRootConfig } from '../store/hooks';
 import type { JsonRecord, OptionSchema } from '../store/types';
+import { SYSTEM_CHECKS } from './fieldChecks';
 import { OptionForm } from './OptionForm';
 import { PassCodeChangeDialog } from './PassCodeChangeDialog';
 import { scanToConfigure } from './scanToConfigure';
@@ -30,12 +31,12 @@ export default function SystemTab() {
       <Separator marginTop="$3" />
       <ScrollView flex={1} padding="$3">
         <Row flexWrap="wrap" marginBottom="$3">
-          <OptionForm fields={fields} values={values} onChange={setValues} />
+          <OptionForm fields={fields} values={values} checks={SYSTEM_CHECKS} onChange={setValues} />
         </Row>
       </ScrollView>
       <Separator />
       <Row padding="$3" gap="$3">
-        <Button primary icon={Save} onPress={() => updateOptions('root', values)}>
+        <Button primary icon={Save} onPress={() => updateOptions('root', values, { fields, values, checks: SYSTEM_CHECKS })}>
           更新
         </Button>
         <Button icon={QrCode} onPress={scanToConfigure}>

@@ -1,21 +1,22 @@
 import { useEffect, useState } from 'react';
 import { Badge, Column, TextArea } from '../../components/kit';
 import type { FieldEditorProps } from './OptionForm';
-import { parseYamlText, toYamlText } from './yamlText';
+import { UnreadText, yamlEntry } from './optionForm';
+import { toYamlText } from './yamlText';
 
-/** A record or list edited as YAML text; text that does not parse changes nothing. */
+function shownText(value: unknown): string {
+  return value instanceof UnreadText ? value.text : toYamlText(value);
+}
+
+/** A record or list edited as YAML text; text that holds neither passes on why, never another kind. */
 export default function YamlField({ value, placeholder, onChange }: FieldEditorProps) {
-  const [text, setText] = useState(() => toYamlText(value));
+  const [text, setText] = useState(() => shownText(value));
   useEffect(() => {
-    setText((typed) => {
-      const parsed = parseYamlText(typed);
-      return parsed && toYamlText(parsed.value) === toYamlText(value) ? typed : toYamlText(value);
-    });
+    setText((typed) => (shownText(yamlEntry(typed)) === shownText(value) ? typed : shownText(value)));
   }, [value]);
   const change = (typed: string) => {
     setText(typed);
-    const parsed = parseYamlText(typed);
-    if (parsed) onChange(parsed.value);
+    onChange(yamlEntry(typed));
   };
   return (
     <Column>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { OptionSchema } from '../store/types';
-import { editorKind, fieldText, formDefaults, readNumber } from './optionForm';
+import { editorKind, fieldText, formDefaults, numberEntry, readNumber, UnreadText, yamlEntry } from './optionForm';
 import { parseYamlText, toYamlText } from './yamlText';
 
 describe('formDefaults', () => {
@@ -87,5 +87,35 @@ describe('YAML fields', () => {
 
   it.each([['key: [unclosed'], ['a: 1\n b: 2\nc'], ['- a\nb: 1']])('pass nothing for the broken text %j', (text) => {
     expect(parseYamlText(text)).toBeUndefined();
+  });
+});
+
+describe('what a field passes for its text', () => {
+  const unread = (text: string, reason: string) => new UnreadText(text, reason);
+
+  it.each([
+    ['- a\n- b\n', ['a', 'b']],
+    ['host: h\nport: 2', { host: 'h', port: 2 }],
+    ['[]', []],
+    ['', null],
+    ['~', null],
+    ['word', unread('word', '应为 YAML 对象或列表')],
+    ['12', unread('12', '应为 YAML 对象或列表')],
+    ['true', unread('true', '应为 YAML 对象或列表')],
+    ['"quoted: text"', unread('"quoted: text"', '应为 YAML 对象或列表')],
+    ['key: [unclosed', unread('key: [unclosed', 'YAML 格式错误')],
+    ['- a\nb: 1', unread('- a\nb: 1', 'YAML 格式错误')],
+  ])('a YAML field passes %j as %j', (text, entry) => {
+    expect(yamlEntry(text)).toEqual(entry);
+  });
+
+  it.each([
+    ['42', 42],
+    ['-1.5', -1.5],
+    ['', unread('', '请输入数字')],
+    ['abc', unread('abc', '请输入数字')],
+    ['1e999', unread('1e999', '请输入数字')],
+  ])('a number field passes %j as %j', (text, entry) => {
+    expect(numberEntry(text)).toEqual(entry);
   });
 });

@@ -1,9 +1,13 @@
 import { isRecord } from '../store/paths';
 import type { JsonRecord, OptionField, OptionSchema } from '../store/types';
+import { parseYamlText } from './yamlText';
 
 export type FieldEditorKind = 'password' | 'number' | 'boolean' | 'yaml' | 'text';
 
-/** The editor of a field: by its type, and for free text by the value (records, lists and null are edited as YAML). */
+/**
+ * The editor of a field: by its type, and for free text by the value (records, lists and null are
+ * edited as YAML). Chosen once, when the form opens: what is typed later never changes it.
+ */
 export function editorKind(field: OptionField, value: unknown): FieldEditorKind {
   if (field.type === 'password' || field.type === 'number' || field.type === 'boolean') return field.type;
   return typeof value === 'object' ? 'yaml' : 'text';
@@ -37,6 +41,29 @@ export function fieldPlaceholder(prefix: readonly string[], key: string): string
 export function fieldText(value: unknown, kind: 'text' | 'password'): string {
   if (kind === 'password') return value === undefined || value === null ? '' : String(value);
   return value ? String(value) : '';
+}
+
+/**
+ * Text typed into a field that does not read as the field's kind. It stands in the form's values in
+ * place of the value, so that the form shows why and "更新" refuses to save; it is never stored.
+ */
+export class UnreadText {
+  constructor(
+    readonly text: string,
+    readonly reason: string,
+  ) {}
+}
+
+/** What a number field passes for its text: the number, or why the text is none. */
+export function numberEntry(text: string): number | UnreadText {
+  return readNumber(text) ?? new UnreadText(text, '请输入数字');
+}
+
+/** What a YAML field passes for its text: the record, list or null it holds, or why it holds none. */
+export function yamlEntry(text: string): unknown {
+  const parsed = parseYamlText(text);
+  if (!parsed) return new UnreadText(text, 'YAML 格式错误');
+  return typeof parsed.value === 'object' ? parsed.value : new UnreadText(text, '应为 YAML 对象或列表');
 }
 
 /** The number a numeric field's text reads as; nothing while it reads as none. */

@@ -5,6 +5,7 @@ import { scannedGatewaySettings } from './scan';
 /**
  * Opens the camera in a dialog; a code holding gateway settings replaces the stored ones (which
  * reconnects the gateway link) and closes the dialog. Other codes are ignored and scanning goes on.
+ * Its corner button, Escape or the backdrop close it without a code.
  */
 export function scanToConfigure(): void {
   let closeHook: (() => void) | undefined;
@@ -26,6 +27,7 @@ export function scanToConfigure(): void {
     },
     width: '60%',
     height: '60%',
+    closeButton: true,
     onClosing: () => closeHook?.(),
   });
 }

@@ -130,6 +130,10 @@ describe('the device panel', () => {
     expect(await page.getByText('修改', { exact: true }).count()).toBe(2);
 
     await meter.getByText('卸载', { exact: true }).click();
+    await meter.getByText('取消', { exact: true }).click();
+    await meter.getByText('卸载', { exact: true }).click();
+    expect(await storedUnits(page)).toEqual([METER, { address: 255, model: 'jlmeter.lxsg' }]);
+    await meter.getByText('确认卸载', { exact: true }).click();
     await expect.poll(() => storedUnits(page)).toEqual([{ address: 255, model: 'jlmeter.lxsg' }]);
     await page.getByText('#3', { exact: true }).waitFor({ state: 'detached' });
     expect(gateway.callsOf('Matrix.Gateway.deleteDevice')).toEqual([[{ uuid: 'u-meter-1' }]]);

@@ -112,14 +112,11 @@ describe('the front camera', () => {
     await close();
   });
 
-  it('keeps saying "正在请求摄像头权限" on a machine without a camera', async () => {
+  it('says "未找到摄像头" on a machine without a camera instead of waiting for one', async () => {
     const { page, errors, close } = await startHarness(withoutCamera, ['camera']);
     await openCamera(page);
-    const waiting = page.getByText('正在请求摄像头权限', { exact: true });
-    await waiting.waitFor();
-    // The device list has come back empty by then; nothing follows it.
-    await page.waitForTimeout(1500);
-    expect(await waiting.isVisible()).toBe(true);
+    await page.getByText('未找到摄像头', { exact: true }).waitFor({ timeout: 8000 });
+    expect(await page.getByText('正在请求摄像头权限', { exact: true }).count()).toBe(0);
     expect(await page.locator('video').isVisible()).toBe(false);
     expect(errors).toEqual([]);
     await close();

@@ -3,7 +3,7 @@
 import { mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { Browser } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, openPage, servePage, type PageServer } from './browser';
 import { writeQrVideo } from './camera/qrVideo';
@@ -28,14 +28,46 @@ afterAll(async () => {
   await server?.close();
 });
 
+const cameraDialogs = (page: Page) => page.locator('[data-testid^="dialog:"]');
+const focusedText = (page: Page) => page.evaluate(() => (document.activeElement as HTMLElement | null)?.innerText ?? '');
+
+/** The settings of a fresh page, passed with the default pass code. */
+async function openSettings(page: Page) {
+  await page.goto(`${server.origin}/index.html`);
+  await page.locator('[data-testid="page:@layout:root/home"] svg').last().click();
+  await page.locator('input[type="password"]').fill(DEFAULT_PASS_CODE);
+  await page.getByText('提交', { exact: true }).click();
+}
+
 describe('scan to configure', () => {
+  it('opens from the keyboard once, holds the focus, and closes on Escape or its corner button without a code', async () => {
+    const { page, close } = await openPage(browser, 1280, 800);
+    try {
+      await openSettings(page);
+      const opener = page.getByRole('button', { name: '扫码配置' });
+      for (const closing of ['Escape', 'corner button']) {
+        await opener.focus();
+        await page.keyboard.press('Enter');
+        await cameraDialogs(page).waitFor();
+        await page.keyboard.press('Enter');
+        for (let step = 0; step < 5; step += 1) await page.keyboard.press('Tab');
+        expect(await page.evaluate(() => Boolean(document.activeElement?.closest('[data-testid^="dialog:"]')))).toBe(true);
+        expect(await cameraDialogs(page).count()).toBe(1);
+        if (closing === 'Escape') await page.keyboard.press('Escape');
+        else await page.getByRole('button', { name: '关闭' }).click();
+        await cameraDialogs(page).waitFor({ state: 'detached' });
+        await expect.poll(() => focusedText(page)).toBe('扫码配置');
+      }
+      expect(await page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '{}').root?.matrix, OPTIONS_KEY)).toBeUndefined();
+    } finally {
+      await close();
+    }
+  });
+
   it('sets the gateway record the camera reads as root.matrix and closes the camera dialog', async () => {
     const { page, close } = await openPage(browser, 1280, 800, { permissions: ['camera'] });
     try {
-      await page.goto(`${server.origin}/index.html`);
-      await page.locator('[data-testid="page:@layout:root/home"] svg').last().click();
-      await page.locator('input[type="password"]').fill(DEFAULT_PASS_CODE);
-      await page.getByText('提交', { exact: true }).click();
+      await openSettings(page);
       await page.getByText('扫码配置', { exact: true }).click();
       await page.locator('video').waitFor();
 
