@@ -71,7 +71,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not name: the Mesa drivers WebKit draws with (only recommended by WebKitGTK,
-# and without them nothing renders) and a font with the Chinese glyphs of the page's texts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk")
+# and without them nothing renders), a font with the Chinese glyphs of the page's texts, and what
+# WebKit builds the web process's sandbox with (the program does not start without it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk, bubblewrap, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -89,10 +89,11 @@ describe("the Debian package", { timeout: 600000 }, () => {
     assert.doesNotMatch(stdout, /^E: /m);
   });
 
-  test("it depends on run-time packages only, Mesa's drivers and a Chinese font among them", async () => {
+  test("it depends on run-time packages only, Mesa's drivers, a Chinese font and the sandbox's tools among them", async () => {
     const { stdout } = await run("dpkg-deb", ["-f", packageFile, "Depends"]);
     const names = stdout.split(/[,|]/).map((item) => item.trim().split(" ")[0]);
-    for (const needed of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libbrotli1", "libxss1", "libgl1-mesa-dri", "fonts-wqy-microhei"]) {
+    for (const needed of ["libwebkit2gtk-4.1-0", "libgtk-3-0", "libbrotli1", "libxss1", "libgl1-mesa-dri", "fonts-wqy-microhei",
+      "bubblewrap", "xdg-dbus-proxy"]) {
       assert.ok(names.includes(needed), `${needed} missing from ${stdout}`);
     }
     const forBuilding = names.filter((name) => /-dev$|^(build-essential|cmake|gcc|g\+\+|nodejs|npm)$/.test(name));

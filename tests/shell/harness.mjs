@@ -128,12 +128,12 @@ export class Shell {
 
   // `prepare(dataFolder, home)` may lay out files before the program starts; `program` is the
   // executable to run, the build with the check page unless told otherwise; `home` starts it again
-  // in the home of an earlier run.
-  static async launch(display, { prepare, program = executable, home } = {}) {
+  // in the home of an earlier run; `env` adds to the program's environment.
+  static async launch(display, { prepare, program = executable, home, env: extra } = {}) {
     home ??= await mkdtemp(join(tmpdir(), "zel-shell-test-"));
     await mkdir(join(home, "data", identifier), { recursive: true, mode: 0o700 });
     if (prepare) await prepare(join(home, "data", identifier), home);
-    const env = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, "data") };
+    const env = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, "data"), ...extra };
     const child = track(spawn(program, [], { env, stdio: ["ignore", "pipe", "pipe"] }));
     return new Shell(display, child, home);
   }
@@ -180,15 +180,21 @@ export class Shell {
     return file;
   }
 
-  // Process ids of the helper processes the program started (WebKit's web and network processes).
+  // Process ids of the helper processes the program started (WebKit's network process, and the
+  // bubblewrap process that holds each web process in WebKit's sandbox).
   async children() {
-    const pids = (await readdir("/proc")).filter((name) => /^\d+$/.test(name));
-    // In /proc/PID/stat the parent id is the second field after the parenthesised command name.
-    const parentOf = (stat) => stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
-    const parents = await Promise.all(
-      pids.map((pid) => readFile(`/proc/${pid}/stat`, "utf8").then(parentOf, () => null)),
+    const parents = await parentsOfAll();
+    return [...parents].filter(([, parent]) => parent === this.child.pid).map(([pid]) => pid);
+  }
+
+  // Process ids of the program's WebKit web processes themselves, wherever they sit below it.
+  async webProcesses() {
+    const parents = await parentsOfAll();
+    const below = (pid) => pid > 1 && (parents.get(pid) === this.child.pid || below(parents.get(pid)));
+    const commands = await Promise.all(
+      [...parents.keys()].filter(below).map(async (pid) => ({ pid, command: await commandOf(pid) })),
     );
-    return pids.filter((_, i) => parents[i] === String(this.child.pid)).map(Number);
+    return commands.filter(({ command }) => command[0]?.endsWith("/WebKitWebProcess")).map(({ pid }) => pid);
   }
 
   exited(timeout = 30000) {
@@ -224,6 +230,21 @@ export class Shell {
 export async function writeScenario(dataFolder, scenario) {
   await mkdir(join(dataFolder, "e2e"), { recursive: true });
   await writeFile(join(dataFolder, "e2e", "scenario.js"), scenario);
+}
+
+// Each process's parent, by process id.
+async function parentsOfAll() {
+  const pids = (await readdir("/proc")).filter((name) => /^\d+$/.test(name)).map(Number);
+  // In /proc/PID/stat the parent id is the second field after the parenthesised command name.
+  const parentOf = (stat) => Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  const parents = await Promise.all(pids.map((pid) => readFile(`/proc/${pid}/stat`, "utf8").then(parentOf, () => 0)));
+  return new Map(pids.map((pid, i) => [pid, parents[i]]));
+}
+
+// A process's command line as a list, empty once it has ended.
+async function commandOf(pid) {
+  const line = await readFile(`/proc/${pid}/cmdline`, "utf8").catch(() => "");
+  return line.split("\0").filter(Boolean);
 }
 
 export function isAlive(pid) {

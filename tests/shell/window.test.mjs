@@ -1,7 +1,7 @@
 // Full screen and closing need a window manager, as on a real desktop; starting needs a display.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -74,12 +74,9 @@ test("when the web process dies, the program says so and loads the page again, w
       [2, 1],
       [3, 2],
     ]) {
-      const commands = await Promise.all(
-        (await shell.children()).map(async (pid) => ({ pid, command: await readFile(`/proc/${pid}/cmdline`, "utf8") })),
-      );
-      const webProcess = commands.find(({ command }) => command.includes("WebKitWebProcess"));
-      assert.ok(webProcess, "no web process among the program's children");
-      process.kill(webProcess.pid, "SIGKILL");
+      const [webProcess] = await shell.webProcesses();
+      assert.ok(webProcess, "no web process below the program");
+      process.kill(webProcess, "SIGKILL");
       await shell.waitForReport("the page to load again", (r) => r.ready && r.loads === loads, { timeout: 60000 });
       assert.match(shell.stderr, new RegExp(`the web process crashed; reloading the page in ${delay} s\n`));
     }

@@ -10,6 +10,7 @@
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/page_guard.hpp"
+#include "platform/gtk/sandbox.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/reload_backoff.hpp"
 
@@ -34,6 +35,7 @@ WebKitWebContext* create_context(const ApplicationSettings& settings) {
                                                                    "base-cache-directory", folder.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  gtk::sandbox_web_processes(context);
   for (const auto& origin : settings.web_view.origins) gtk::register_origin(context, origin);
   return context;
 }
@@ -177,8 +179,10 @@ std::expected<void, std::string> run(ApplicationSettings settings) {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.name.c_str());
+  gtk::SandboxTrial sandbox_trial;  // runs while GTK opens the display
   if (!init_gtk()) return std::unexpected("cannot open the display");
   if (settings.web_view.origins.empty()) return std::unexpected("no app origin to show");
+  if (auto sandbox = sandbox_trial.result(); !sandbox) return sandbox;
 
   Session session{std::move(settings), nullptr, {}};
   WebKitWebContext* context = create_context(session.settings);
