@@ -210,11 +210,14 @@ describe("the Debian package", { timeout: 600000 }, () => {
       assert.ok(await exists(join(env.XDG_CONFIG_HOME, "autostart/zel-container-kiosk.desktop")));
     });
 
-    test("the graphical session starts the program on its home screen; the autostart entry then starts none", async (t) => {
+    test("the graphical session starts the program on its home screen, with no new privileges and a system-call filter; the autostart entry then starts none", async (t) => {
       if (unavailable) return t.skip(unavailable);
       await systemctl("daemon-reload");
       await systemctl("start", "test-desktop.target");
       await waitFor("the home screen of the service", () => homeScreenShown(display, home), { timeout: 60000 });
+      const status = await readFile(`/proc/${await property("MainPID")}/status`, "utf8");
+      assert.match(status, /^NoNewPrivs:\s*1$/m);
+      assert.match(status, /^Seccomp:\s*2$/m);
       const { stdout } = await run("zel-container-kiosk", ["session"], { env, timeout: 10000 });
       assert.equal(stdout, "");
       await sleep(2000);
@@ -249,7 +252,8 @@ describe("the Debian package", { timeout: 600000 }, () => {
     test("where no user systemd instance runs, the unit still restarts on failure only, within a limit", async (t) => {
       if (!unavailable) return t.skip("a user systemd instance ran the unit");
       const text = await readFile(`/usr/lib/systemd/user/${unit}`, "utf8");
-      for (const line of ["Restart=on-failure", "WantedBy=graphical-session.target", "PartOf=graphical-session.target"]) {
+      for (const line of ["Restart=on-failure", "WantedBy=graphical-session.target", "PartOf=graphical-session.target",
+        "NoNewPrivileges=yes"]) {
         assert.match(text, new RegExp(`^${line}$`, "m"));
       }
       assert.match(text, /^StartLimitBurst=[1-9]\d*$/m);
